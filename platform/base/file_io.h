@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A file opened for positioned reads. The size is taken once at open; reads
+// past it come back short, never out of bounds.
+class FileReader {
+ public:
+  static std::optional<FileReader> open(const std::filesystem::path& path);
+
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  std::uint64_t size() const { return size_; }
+
+  // Reads up to out.size() bytes at offset and returns how many arrived
+  // (0 at or past the end, or on an error).
+  std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+  // Reads size bytes at offset, or nothing when the range leaves the file.
+  std::optional<std::vector<std::uint8_t>> readExact(std::uint64_t offset,
+                                                     std::uint64_t size) const;
+
+  // Copies size bytes at offset into an open descriptor in chunks of at most
+  // `chunk` bytes; a short read ends the copy early. Returns the bytes copied.
+  std::uint64_t copyTo(int fd, std::uint64_t offset, std::uint64_t size, std::size_t chunk) const;
+
+ private:
+  FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// A file created anew (an existing one is replaced) for sequential writes.
+class FileWriter {
+ public:
+  static std::optional<FileWriter> create(const std::filesystem::path& path);
+
+  FileWriter(FileWriter&& other) noexcept;
+  FileWriter& operator=(FileWriter&& other) noexcept;
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+  ~FileWriter();
+
+  bool write(std::span<const std::uint8_t> bytes);
+  bool write(std::string_view text);
+  int fd() const { return fd_; }
+  // Closes now; false when buffered data could not be written.
+  bool close();
+
+ private:
+  explicit FileWriter(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// Creates or replaces a file with the given bytes.
+bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+bool writeWholeFile(const std::filesystem::path& path, std::string_view text);
+
+// Reads a whole file; nothing when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+
+// Creates every folder on the way to `file` (not the file itself). Failures,
+// such as a folder that already exists, are ignored; the later file creation
+// reports what matters.
+void createFoldersAlong(const std::filesystem::path& file);
+
+}  // namespace platform

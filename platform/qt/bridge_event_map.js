@@ -1,0 +1,44 @@
+// Injected by the host into every document, in its own script world. Reports
+// clicks on elements with an id to the host. Pages carry no script of ours.
+(function () {
+  if (window.__hostBridgeInstalled) return;
+  window.__hostBridgeInstalled = true;
+
+  var isTop = window.top === window;
+  var receiver = null;
+  var waiting = [];
+
+  function deliver(type, id) {
+    if (receiver) receiver.onEvent(type, id);
+    else waiting.push([type, id]);
+  }
+
+  function send(type, id) {
+    // Sub-frames have no channel of their own; they hand the event to the top.
+    if (isTop) deliver(type, id);
+    else window.top.postMessage({ hostBridgeEvent: [type, id] }, '*');
+  }
+
+  if (isTop) {
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      receiver = channel.objects.hostBridge;
+      for (var i = 0; i < waiting.length; ++i) receiver.onEvent(waiting[i][0], waiting[i][1]);
+      waiting = [];
+    });
+    window.addEventListener('message', function (ev) {
+      var e = ev.data && ev.data.hostBridgeEvent;
+      if (e && e.length === 2) deliver(String(e[0]), String(e[1]));
+    });
+  }
+
+  // Capture phase, so a page that stops propagation cannot hide a click. The
+  // click belongs to the nearest element, from the target upwards, with an id.
+  document.addEventListener('click', function (ev) {
+    for (var el = ev.target; el && el.nodeType === 1; el = el.parentElement) {
+      if (el.id) {
+        send('click', el.id);
+        return;
+      }
+    }
+  }, true);
+})();

@@ -1,0 +1,16 @@
+// Snapshot of the elements whose id starts with PREFIX, in document order,
+// with their index among all elements. A text area reports its current value,
+// as the old control's innerText did.
+(function (prefix) {
+  var all = document.getElementsByTagName('*');
+  var out = [];
+  for (var i = 0; i < all.length; ++i) {
+    var el = all[i];
+    var id = el.id || '';
+    if (id.lastIndexOf(prefix, 0) !== 0) continue;
+    var tag = el.tagName;
+    var text = (tag === 'INPUT' || tag === 'TEXTAREA') ? String(el.value) : String(el.innerText);
+    out.push([i, id, tag === 'INPUT' ? 1 : 0, text]);
+  }
+  return out;
+})

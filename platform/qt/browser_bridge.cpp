@@ -1,0 +1,195 @@
+#include "platform/qt/browser_bridge.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebChannel>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "platform/qt/code_page.h"
+#include "platform/qt/external_open.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void initBridgeResources() { Q_INIT_RESOURCE(bridge); }
+
+namespace platform {
+
+// The object the page's channel calls; only the host script world sees it.
+class BridgeReceiver : public QObject {
+  Q_OBJECT
+ public:
+  explicit BridgeReceiver(BrowserBridge* bridge) : QObject(bridge), bridge_(bridge) {}
+ public slots:
+  void onEvent(const QString& type, const QString& id) { bridge_->receiveEvent(type, id); }
+
+ private:
+  BrowserBridge* bridge_;
+};
+
+namespace {
+
+QString resourceText(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) qFatal("missing resource %s", qPrintable(path));
+  return QString::fromUtf8(f.readAll());
+}
+
+QString jsonArg(const QJsonArray& a) {
+  return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
+  connect(this, &QWebEnginePage::newWindowRequested, this,
+          [](QWebEngineNewWindowRequest& request) { openExternally(request.requestedUrl()); });
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                          bool isMainFrame) {
+  if (hook_ && !hook_(url, type, isMainFrame)) return false;
+  return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+BrowserBridge::BrowserBridge(QWebEngineView* view)
+    : QObject(view), view_(view), page_(new BrowserPage(view)), channel_(new QWebChannel(this)) {
+  initBridgeResources();
+  // Pages without a charset are read in the program's own code page.
+  page_->settings()->setDefaultTextEncoding(QString::fromStdString(CodePage::ansi().name()));
+
+  receiver_ = new BridgeReceiver(this);
+  channel_->registerObject(QStringLiteral("hostBridge"), receiver_);
+  page_->setWebChannel(channel_, kHostScriptWorld);
+
+  QWebEngineScript script;
+  script.setName(QStringLiteral("host-event-map"));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(kHostScriptWorld);
+  script.setRunsOnSubFrames(true);
+  script.setSourceCode(resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+                       resourceText(QStringLiteral(":/platform/bridge_event_map.js")));
+  page_->scripts().insert(script);
+
+  connect(page_, &QWebEnginePage::loadStarted, this, [this] { ++generation_; });
+  connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    leaving_ = false;
+    emit documentComplete(page_->url(), ok);
+  });
+  view_->setPage(page_);
+}
+
+BrowserBridge::~BrowserBridge() = default;
+
+void BrowserBridge::navigate(const QString& pathOrUrl) {
+  if (pathOrUrl.startsWith('/'))
+    navigate(QUrl::fromLocalFile(pathOrUrl));
+  else
+    navigate(QUrl(pathOrUrl));
+}
+
+void BrowserBridge::navigate(const QUrl& url) {
+  leaving_ = true;
+  page_->load(url);
+}
+
+void BrowserBridge::showHtml(const QString& html, const QUrl& baseUrl) {
+  leaving_ = true;
+  page_->setHtml(html, baseUrl);
+}
+
+void BrowserBridge::onClick(const QString& id, std::function<void()> handler) {
+  handlers_[id] = [handler = std::move(handler)](Done done) {
+    handler();
+    done();
+  };
+}
+
+void BrowserBridge::onClickAsync(const QString& id, ClickHandler handler) {
+  handlers_[id] = std::move(handler);
+}
+
+void BrowserBridge::receiveEvent(const QString& type, const QString& id) {
+  if (type != QLatin1String("click")) return;
+  emit clickReported(id);
+  if (leaving_) return;
+  pending_.push_back(id);
+  pump();
+}
+
+void BrowserBridge::pump() {
+  if (pumping_) return;
+  pumping_ = true;
+  while (!handling_ && !pending_.empty()) {
+    QString id = pending_.front();
+    pending_.pop_front();
+    // A click that came before the bridge left its page is stale now.
+    if (leaving_) continue;
+    auto it = handlers_.find(id);
+    if (it == handlers_.end()) continue;
+    handling_ = true;
+    const quint64 ticket = ++ticket_;
+    QPointer<BrowserBridge> self(this);
+    ClickHandler handler = it->second;  // the handler may change the map
+    handler([self, ticket] {
+      if (self) self->handlerFinished(ticket);
+    });
+    if (!self) return;
+  }
+  pumping_ = false;
+}
+
+void BrowserBridge::handlerFinished(quint64 ticket) {
+  if (ticket != ticket_ || !handling_) return;
+  handling_ = false;
+  pump();
+}
+
+void BrowserBridge::snapshot(const QString& idPrefix, SnapshotDone done) {
+  static const QString source = resourceText(QStringLiteral(":/platform/bridge_snapshot.js"));
+  const quint64 generation = generation_;
+  QPointer<BrowserBridge> self(this);
+  page_->runJavaScript(
+      source + '(' + jsonArg({idPrefix}).mid(1).chopped(1) + ')', kHostScriptWorld,
+      [self, generation, done = std::move(done)](const QVariant& result) {
+        if (!self || generation != self->generation_ || !result.isValid()) {
+          if (self) done(std::nullopt);
+          return;
+        }
+        PageSnapshot snapshot;
+        for (const QVariant& item : result.toList()) {
+          const QVariantList e = item.toList();
+          if (e.size() != 4) continue;
+          PageElement el;
+          el.index = e[0].toInt();
+          el.id = toAnsi(e[1].toString());
+          el.isInput = e[2].toInt() != 0;
+          el.text = toAnsi(e[3].toString());
+          snapshot.push_back(std::move(el));
+        }
+        done(std::move(snapshot));
+      });
+}
+
+void BrowserBridge::apply(const std::vector<ElementChange>& changes, Done done) {
+  static const QString source = resourceText(QStringLiteral(":/platform/bridge_apply.js"));
+  QJsonArray batch;
+  for (const ElementChange& c : changes) {
+    if (c.value) batch.append(QJsonArray{c.index, "value", fromAnsi(*c.value)});
+    if (c.innerText) batch.append(QJsonArray{c.index, "innerText", fromAnsi(*c.innerText)});
+    if (c.className) batch.append(QJsonArray{c.index, "className", fromAnsi(*c.className)});
+  }
+  QPointer<BrowserBridge> self(this);
+  page_->runJavaScript(source + '(' + jsonArg(batch) + ')', kHostScriptWorld,
+                       [self, done = std::move(done)](const QVariant&) {
+                         if (self && done) done();
+                       });
+}
+
+}  // namespace platform
+
+#include "browser_bridge.moc"

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "platform/base/page_elements.h"
+
+class QWebEngineView;
+class QWebChannel;
+
+namespace platform {
+
+// The page class of every view: hands each navigation request to a hook
+// (the old control's before-navigate notification) and sends new-window
+// requests to the user's browser.
+class BrowserPage : public QWebEnginePage {
+  Q_OBJECT
+ public:
+  using NavigationHook = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
+  explicit BrowserPage(QObject* parent);
+  void setNavigationHook(NavigationHook hook) { hook_ = std::move(hook); }
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+ private:
+  NavigationHook hook_;
+};
+
+// What the programs ask of an embedded HTML view: navigate, document
+// complete, clicks by element id through an event map, a snapshot of elements
+// and a batched write of their properties.
+//
+// The page is reached asynchronously, so clicks are queued and handled one at
+// a time in the order they came; a handler holds the queue until it calls its
+// `done`. Clicks that arrive after the bridge started a navigation, and before
+// the new document finished loading, belong to the page being left and are
+// dropped.
+class BrowserBridge : public QObject {
+  Q_OBJECT
+ public:
+  using Done = std::function<void()>;
+  using ClickHandler = std::function<void(Done)>;
+  using SnapshotDone = std::function<void(std::optional<PageSnapshot>)>;
+
+  // Installs a BrowserPage with the host script on `view`.
+  explicit BrowserBridge(QWebEngineView* view);
+  ~BrowserBridge() override;
+
+  QWebEngineView* view() const { return view_; }
+  BrowserPage* page() const { return page_; }
+
+  // A full local path (made a file URL) or a URL.
+  void navigate(const QString& pathOrUrl);
+  void navigate(const QUrl& url);
+  // Shows HTML held in memory; relative links resolve against baseUrl.
+  void showHtml(const QString& html, const QUrl& baseUrl);
+
+  // Event map: the handler for clicks on the element with this exact id.
+  void onClick(const QString& id, std::function<void()> handler);
+  void onClickAsync(const QString& id, ClickHandler handler);
+
+  // Elements whose id starts with idPrefix ("" for all with an id... and
+  // without), with their document index. Nothing when the document was
+  // replaced before the answer came.
+  void snapshot(const QString& idPrefix, SnapshotDone done);
+  // Applies the changes by element index; `done` runs afterwards.
+  void apply(const std::vector<ElementChange>& changes, Done done = {});
+
+  bool busy() const { return handling_; }
+  int queuedClicks() const { return static_cast<int>(pending_.size()); }
+
+ signals:
+  // Every document that finished loading in the main frame.
+  void documentComplete(const QUrl& url, bool ok);
+  // Every click the page reported, mapped or not.
+  void clickReported(const QString& id);
+
+ private:
+  friend class BridgeReceiver;
+  void receiveEvent(const QString& type, const QString& id);
+  void pump();
+  void handlerFinished(quint64 ticket);
+
+  QWebEngineView* view_;
+  BrowserPage* page_;
+  QWebChannel* channel_;
+  QObject* receiver_;
+  std::map<QString, ClickHandler> handlers_;
+  std::deque<QString> pending_;
+  bool handling_ = false;
+  bool pumping_ = false;
+  quint64 ticket_ = 0;
+  quint64 generation_ = 0;  // bumped when a document starts loading
+  bool leaving_ = false;    // the bridge navigated and the new page has not loaded
+};
+
+// World the host scripts run in: isolated from page scripts, same DOM.
+inline constexpr quint32 kHostScriptWorld = 1;  // QWebEngineScript::ApplicationWorld
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/qt/prompts.h"
+
+namespace platform {
+
+// Prompts for tests: records every request and answers from queues filled in
+// advance. An unexpected prompt (nothing queued) is answered with the default
+// answer or a cancelled dialog, and is still recorded for the test to see.
+class ScriptedPrompts : public Prompts {
+ public:
+  ScriptedPrompts() { setPrompts(this); }
+  ~ScriptedPrompts() override { setPrompts(nullptr); }
+
+  void answerNext(PromptAnswer a) { answers_.push_back(a); }
+  void chooseNext(std::optional<QString> path) { files_.push_back(std::move(path)); }
+  // Called with each message as it is shown (for work a test does meanwhile).
+  std::function<void(const MessageRequest&)> onMessage;
+
+  PromptAnswer message(const MessageRequest& request) override;
+  std::optional<QString> chooseFile(const FileRequest& request) override;
+
+  const std::vector<MessageRequest>& messages() const { return messages_; }
+  const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
+  void clear() {
+    messages_.clear();
+    fileRequests_.clear();
+  }
+
+ private:
+  std::deque<PromptAnswer> answers_;
+  std::deque<std::optional<QString>> files_;
+  std::vector<MessageRequest> messages_;
+  std::vector<FileRequest> fileRequests_;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#include "quillstep/package/package_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillstep {
+
+bool PackageHeader::magicMatches() const {
+  return std::equal(layout::header::kMagic.begin(), layout::header::kMagic.end(), bytes().begin());
+}
+
+std::string SettingsBlock::buttonCaption(int slot) const {
+  if (slot < 0 || slot >= layout::settings::kButtonCount) return {};
+  return textOr(layout::settings::buttonCaption(slot),
+                layout::button::kDefaultCaptions[static_cast<std::size_t>(slot)]);
+}
+
+void CustomTextTrailer::setDefaults() {
+  platform::ByteWriter w(bytes());
+  w.text(layout::trailer::magic, layout::trailer::kMagic);
+  w.u32(layout::trailer::checkValue, layout::trailer::kCheckValue);
+}
+
+}  // namespace quillstep

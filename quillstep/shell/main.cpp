@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "platform/qt/webengine_setup.h"
+#include "quillstep/shell/quillstep_app.h"
+
+int main(int argc, char** argv) {
+  platform::prepareApplication();
+  QApplication app(argc, argv);
+  return quillstep::QuillstepApp().initInstance();
+}

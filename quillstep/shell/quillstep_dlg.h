@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <filesystem>
+#include <functional>
+
+#include "platform/base/own_executable.h"
+#include "quillstep/package/package_image.h"
+
+class QMenuBar;
+class QWebEngineView;
+
+namespace platform {
+class BrowserBridge;
+}
+
+namespace quillstep {
+
+// The main dialog: an HTML view that shows the wizard's pages, a footer strip
+// and the menu bar, on the package appended to `exe`.
+class CQuillstepDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // Results of the modal run, as the old dialog reported them: 0 when it
+  // ended itself (a start-up failure or File > Exit).
+  static constexpr int kResultOk = 1;
+  static constexpr int kResultCancel = 2;
+
+  explicit CQuillstepDlg(std::filesystem::path exe = platform::ownExecutablePath(),
+                         QWidget* parent = nullptr);
+  ~CQuillstepDlg() override;
+
+  // The start-up sequence. Returns false when the dialog ended during it.
+  bool initDialog();
+  // Runs the start-up sequence, then the dialog modally unless it ended.
+  int exec() override;
+
+  const PackageImage& package() const { return m_package; }
+  platform::BrowserBridge* browser() const { return m_browser; }
+  QWebEngineView* footer() const { return m_footer; }
+  QMenuBar* menuBar() const { return m_menuBar; }
+  bool ended() const { return m_ended; }
+
+ public slots:
+  void done(int result) override;
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class ClientArea;
+
+  void onSize(int cx, int cy);
+  void onExit();
+  void buildMenuBar();
+  void endWithError(const char* text);
+
+  std::filesystem::path m_exe;
+  PackageImage m_package;
+  int m_pageCount = 0;
+  int m_currentStep = 0;
+  QIcon m_icon;
+  ClientArea* m_client = nullptr;
+  QWebEngineView* m_view = nullptr;
+  platform::BrowserBridge* m_browser = nullptr;
+  QWebEngineView* m_footer = nullptr;
+  QMenuBar* m_menuBar = nullptr;
+  bool m_initialised = false;
+  bool m_ended = false;
+};
+
+}  // namespace quillstep

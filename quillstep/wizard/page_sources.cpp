@@ -1,0 +1,34 @@
+#include "quillstep/wizard/page_sources.h"
+
+#include <algorithm>
+
+namespace quillstep {
+
+BlockResult<PageSources> readPageSources(const std::filesystem::path& exe,
+                                         const PackageHeader& header, bool simpleMode) {
+  auto file = platform::FileReader::open(exe);
+  if (!file) return platform::fail(BlockError::ExecutableUnreadable, exe.string());
+
+  PageSources sources;
+  auto recipe = readRecipeTable(*file, header);
+  if (!recipe) return recipe.failure();
+  const StoredFile& text = recipe->files.front();
+  auto bytes = file->readExact(text.absoluteOffset, text.size);
+  if (!bytes) return platform::fail(BlockError::RecipeOutOfRange, "recipe text is short");
+  auto nul = std::find(bytes->begin(), bytes->end(), std::uint8_t{0});
+  sources.recipeText.assign(bytes->begin(), nul);
+  if (simpleMode) return sources;
+
+  auto fields = readFieldTable(*file, header);
+  if (!fields) return fields.failure();
+  sources.fieldTable = std::move(fields).value();
+  auto style = readStyleText(*file, header);
+  if (!style) return style.failure();
+  sources.style = *style;
+  auto links = readLinks(*file, header);
+  if (!links) return links.failure();
+  sources.links = std::move(links).value();
+  return sources;
+}
+
+}  // namespace quillstep

@@ -1,0 +1,234 @@
+#include "tools/quillstep-pack/manifest.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+
+#include "platform/base/file_io.h"
+#include "quillstep/package/package_layout.h"
+
+namespace packtool {
+
+namespace {
+
+using nlohmann::json;
+namespace L = quillstep::layout;
+
+struct ManifestError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const std::map<std::string, int> kButtonSlots = {
+    {"html", 0},      {"print", 1},         {"text", 2},
+    {"mail", 3},      {"clipboard", 4},     {"htmlMultipage", 5},
+    {"printMultipage", 6}, {"textMultipage", 7}, {"mailMultipage", 8}};
+
+const std::map<std::string, std::uint32_t> kFieldFlags = {
+    {"optional", L::field::kOptional},     {"multiLine", L::field::kMultiLine},
+    {"centred", L::field::kCentred},       {"hasImage", L::field::kHasImage},
+    {"imageAbove", L::field::kImageAbove}, {"imageLinked", L::field::kImageLinked},
+    {"noInput", L::field::kNoInput},       {"noBreak", L::field::kNoBreak}};
+
+// Rejects keys the manifest reader does not know, so a typo is not silently
+// ignored.
+void onlyKeys(const json& object, const char* where, std::initializer_list<const char*> keys) {
+  if (!object.is_object()) throw ManifestError(std::string(where) + " must be an object");
+  std::set<std::string> allowed(keys.begin(), keys.end());
+  for (const auto& [key, value] : object.items())
+    if (!allowed.count(key)) throw ManifestError(std::string("unknown key \"") + key + "\" in " + where);
+}
+
+class Reader {
+ public:
+  explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  std::vector<std::uint8_t> file(const std::string& name) const {
+    auto bytes = platform::readWholeFile(folder_ / name);
+    if (!bytes) throw ManifestError("cannot read " + (folder_ / name).string());
+    return *bytes;
+  }
+
+  // A text given inline as "key" or as the contents of the file "keyFile".
+  std::string text(const json& object, const std::string& key) const {
+    if (object.contains(key + "File")) {
+      auto bytes = file(object.at(key + "File").get<std::string>());
+      return std::string(bytes.begin(), bytes.end());
+    }
+    return object.value(key, std::string());
+  }
+
+  // A block given as {"file": name} or {"text": ...}.
+  std::string content(const json& object) const {
+    if (object.contains("file")) {
+      auto bytes = file(object.at("file").get<std::string>());
+      return std::string(bytes.begin(), bytes.end());
+    }
+    return object.value("text", std::string());
+  }
+
+  std::vector<packwriter::NamedBytes> files(const json& list, const char* where) const {
+    std::vector<packwriter::NamedBytes> out;
+    for (const auto& item : list) {
+      onlyKeys(item, where, {"name", "file", "text"});
+      std::string name = item.at("name").get<std::string>();
+      if (item.contains("file"))
+        out.push_back({name, file(item.at("file").get<std::string>())});
+      else
+        out.push_back(packwriter::namedText(name, item.value("text", std::string())));
+    }
+    return out;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+void readSettings(const Reader& r, const json& j, packwriter::QuillstepSettings& s) {
+  onlyKeys(j, "settings",
+           {"adsEnabled", "adAtStart", "adAtClose", "simpleMode", "fieldPerStep", "maximizable",
+            "headerEnabled", "footerEnabled", "builderMenuItem", "builderLink", "outputButtons",
+            "windowWidth", "windowHeight", "title", "affiliateId", "headerHtml", "headerHtmlFile",
+            "footerHtml", "footerHtmlFile", "textColor", "backgroundColor", "nextCaption",
+            "backCaption", "outputPageHtml", "outputPageHtmlFile", "buttonCaptions"});
+  s.adsEnabled = j.value("adsEnabled", false);
+  s.adAtStart = j.value("adAtStart", false);
+  s.adAtClose = j.value("adAtClose", false);
+  s.simpleMode = j.value("simpleMode", false);
+  s.fieldPerStep = j.value("fieldPerStep", false);
+  s.maximizable = j.value("maximizable", false);
+  s.headerEnabled = j.value("headerEnabled", false);
+  s.footerEnabled = j.value("footerEnabled", false);
+  s.builderMenuItem = j.value("builderMenuItem", false);
+  s.builderLink = j.value("builderLink", false);
+  s.windowWidth = j.value("windowWidth", 640);
+  s.windowHeight = j.value("windowHeight", 480);
+  s.title = j.value("title", std::string());
+  s.affiliateId = j.value("affiliateId", std::string());
+  s.headerHtml = r.text(j, "headerHtml");
+  s.footerHtml = r.text(j, "footerHtml");
+  s.textColor = j.value("textColor", std::string());
+  s.backgroundColor = j.value("backgroundColor", std::string());
+  s.nextCaption = j.value("nextCaption", std::string());
+  s.backCaption = j.value("backCaption", std::string());
+  s.outputPageHtml = r.text(j, "outputPageHtml");
+  if (j.contains("outputButtons")) {
+    const json& b = j.at("outputButtons");
+    if (b.is_number_unsigned()) {
+      s.outputButtons = b.get<std::uint32_t>();
+    } else {
+      for (const auto& name : b) {
+        auto it = kButtonSlots.find(name.get<std::string>());
+        if (it == kButtonSlots.end())
+          throw ManifestError("unknown output button \"" + name.get<std::string>() + "\"");
+        s.outputButtons |= 1u << it->second;
+      }
+    }
+  }
+  if (j.contains("buttonCaptions")) {
+    for (const auto& [name, caption] : j.at("buttonCaptions").items()) {
+      auto it = kButtonSlots.find(name);
+      if (it == kButtonSlots.end()) throw ManifestError("unknown output button \"" + name + "\"");
+      s.buttonCaptions[static_cast<std::size_t>(it->second)] = caption.get<std::string>();
+    }
+  }
+}
+
+void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage& p) {
+  for (const auto& j : list) {
+    onlyKeys(j, "a field", {"name", "prompt", "promptFile", "imageLink", "extraBreaks", "flags",
+                            "image", "imageIndex"});
+    packwriter::QuillstepField f;
+    f.name = j.at("name").get<std::string>();
+    f.prompt = r.text(j, "prompt");
+    f.imageLink = j.value("imageLink", std::string());
+    f.extraBreaks = j.value("extraBreaks", 0u);
+    for (const auto& flag : j.value("flags", json::array())) {
+      auto it = kFieldFlags.find(flag.get<std::string>());
+      if (it == kFieldFlags.end())
+        throw ManifestError("unknown field flag \"" + flag.get<std::string>() + "\"");
+      f.flags |= it->second;
+    }
+    if (j.contains("image")) {
+      const std::string image = j.at("image").get<std::string>();
+      auto it = std::find_if(p.images.begin(), p.images.end(),
+                             [&](const auto& i) { return i.name == image; });
+      if (it == p.images.end())
+        throw ManifestError("field \"" + f.name + "\" names the unknown image \"" + image + "\"");
+      f.imageIndex = static_cast<std::uint32_t>(it - p.images.begin());
+      f.flags |= L::field::kHasImage;
+    }
+    f.imageIndex = j.value("imageIndex", f.imageIndex);
+    p.fields.push_back(std::move(f));
+  }
+}
+
+}  // namespace
+
+bool readManifest(const std::filesystem::path& manifest, packwriter::QuillstepPackage& p,
+                  std::string& error) {
+  try {
+    std::ifstream in(manifest);
+    if (!in) throw ManifestError("cannot open " + manifest.string());
+    json j = json::parse(in);
+    onlyKeys(j, "the manifest",
+             {"settings", "about", "trailer", "recipe", "companions", "fields", "images", "style",
+              "links", "advert"});
+    Reader r(manifest.parent_path());
+    readSettings(r, j.value("settings", json::object()), p.settings);
+
+    const json about = j.value("about", json::object());
+    onlyKeys(about, "about", {"authorName", "description", "descriptionFile", "linkText", "linkUrl"});
+    p.about.authorName = about.value("authorName", std::string());
+    p.about.description = r.text(about, "description");
+    p.about.linkText = about.value("linkText", std::string());
+    p.about.linkUrl = about.value("linkUrl", std::string());
+
+    const json trailer = j.value("trailer", json::object());
+    onlyKeys(trailer, "trailer", {"customTextEnabled", "customText", "customTextFile"});
+    p.trailer.customTextEnabled = trailer.value("customTextEnabled", false);
+    p.trailer.customText = r.text(trailer, "customText");
+
+    const json recipe = j.at("recipe");
+    onlyKeys(recipe, "recipe", {"name", "file", "text"});
+    std::string recipeText = r.content(recipe);
+    p.recipeFiles.push_back(packwriter::namedText(recipe.value("name", std::string("recipe")),
+                                                  recipeText));
+    for (auto& companion : r.files(j.value("companions", json::array()), "a companion file"))
+      p.recipeFiles.push_back(std::move(companion));
+
+    p.images = r.files(j.value("images", json::array()), "an image");
+    readFields(r, j.value("fields", json::array()), p);
+
+    const json style = j.value("style", json::object());
+    onlyKeys(style, "style", {"file", "text"});
+    p.style = r.content(style);
+
+    for (const auto& link : j.value("links", json::array())) {
+      onlyKeys(link, "a link", {"name", "url"});
+      p.links.push_back({link.at("name").get<std::string>(), link.value("url", std::string())});
+    }
+
+    if (j.contains("advert")) {
+      const json ad = j.at("advert");
+      onlyKeys(ad, "advert",
+               {"startIndex", "onlineUpdate", "onlineUrl", "panelWidth", "panelHeight", "files"});
+      packwriter::QuillstepAdvert a;
+      a.startIndex = ad.value("startIndex", 0);
+      a.onlineUpdate = ad.value("onlineUpdate", false);
+      a.onlineUrl = ad.value("onlineUrl", std::string());
+      a.panelWidth = ad.value("panelWidth", 468);
+      a.panelHeight = ad.value("panelHeight", 60);
+      a.files = r.files(ad.value("files", json::array()), "an advert file");
+      p.advert = std::move(a);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+}  // namespace packtool
