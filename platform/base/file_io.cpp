@@ -58,8 +58,8 @@ FileReader::~FileReader() {
 std::size_t FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t r = ::pread(fd_, out.data() + done, out.size() - done,
-                        static_cast<off_t>(offset + done));
+    ssize_t r =
+        ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     done += static_cast<std::size_t>(r);
@@ -96,7 +96,9 @@ std::optional<FileWriter> FileWriter::create(const std::filesystem::path& path) 
   return FileWriter(fd);
 }
 
-FileWriter::FileWriter(FileWriter&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+FileWriter::FileWriter(FileWriter&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
   if (this != &other) {
@@ -107,7 +109,9 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
   return *this;
 }
 
-FileWriter::~FileWriter() { close(); }
+FileWriter::~FileWriter() {
+  close();
+}
 
 bool FileWriter::write(std::span<const std::uint8_t> bytes) {
   return fd_ >= 0 && writeAll(fd_, bytes.data(), bytes.size());

@@ -15,8 +15,7 @@ Result<std::filesystem::path, TempFolderError> privateFolderUnder(
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     return fail(TempFolderError::NotCreated, folder.string());
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0)
-    return fail(TempFolderError::NotCreated, folder.string());
+  if (::lstat(folder.c_str(), &st) != 0) return fail(TempFolderError::NotCreated, folder.string());
   if (!S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0)
     return fail(TempFolderError::NotPrivate, folder.string());
   return folder;

@@ -1,6 +1,7 @@
 // Snapshot of the elements whose id starts with PREFIX, in document order,
 // with their index among all elements. A text area reports its current value,
-// as the old control's innerText did.
+// as the old control's innerText did, and line breaks come as CR LF as they
+// did there.
 (function (prefix) {
   var all = document.getElementsByTagName('*');
   var out = [];
@@ -10,7 +11,7 @@
     if (id.lastIndexOf(prefix, 0) !== 0) continue;
     var tag = el.tagName;
     var text = (tag === 'INPUT' || tag === 'TEXTAREA') ? String(el.value) : String(el.innerText);
-    out.push([i, id, tag === 'INPUT' ? 1 : 0, text]);
+    out.push([i, id, tag === 'INPUT' ? 1 : 0, text.replace(/\r?\n/g, '\r\n')]);
   }
   return out;
 })

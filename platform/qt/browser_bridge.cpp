@@ -15,7 +15,9 @@
 #include "platform/qt/external_open.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
-static void initBridgeResources() { Q_INIT_RESOURCE(bridge); }
+static void initBridgeResources() {
+  Q_INIT_RESOURCE(bridge);
+}
 
 namespace platform {
 
@@ -50,8 +52,7 @@ BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
           [](QWebEngineNewWindowRequest& request) { openExternally(request.requestedUrl()); });
 }
 
-bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
-                                          bool isMainFrame) {
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   if (hook_ && !hook_(url, type, isMainFrame)) return false;
   return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
@@ -153,26 +154,25 @@ void BrowserBridge::snapshot(const QString& idPrefix, SnapshotDone done) {
   static const QString source = resourceText(QStringLiteral(":/platform/bridge_snapshot.js"));
   const quint64 generation = generation_;
   QPointer<BrowserBridge> self(this);
-  page_->runJavaScript(
-      source + '(' + jsonArg({idPrefix}).mid(1).chopped(1) + ')', kHostScriptWorld,
-      [self, generation, done = std::move(done)](const QVariant& result) {
-        if (!self || generation != self->generation_ || !result.isValid()) {
-          if (self) done(std::nullopt);
-          return;
-        }
-        PageSnapshot snapshot;
-        for (const QVariant& item : result.toList()) {
-          const QVariantList e = item.toList();
-          if (e.size() != 4) continue;
-          PageElement el;
-          el.index = e[0].toInt();
-          el.id = toAnsi(e[1].toString());
-          el.isInput = e[2].toInt() != 0;
-          el.text = toAnsi(e[3].toString());
-          snapshot.push_back(std::move(el));
-        }
-        done(std::move(snapshot));
-      });
+  page_->runJavaScript(source + '(' + jsonArg({idPrefix}).mid(1).chopped(1) + ')', kHostScriptWorld,
+                       [self, generation, done = std::move(done)](const QVariant& result) {
+                         if (!self || generation != self->generation_ || !result.isValid()) {
+                           if (self) done(std::nullopt);
+                           return;
+                         }
+                         PageSnapshot snapshot;
+                         for (const QVariant& item : result.toList()) {
+                           const QVariantList e = item.toList();
+                           if (e.size() != 4) continue;
+                           PageElement el;
+                           el.index = e[0].toInt();
+                           el.id = toAnsi(e[1].toString());
+                           el.isInput = e[2].toInt() != 0;
+                           el.text = toAnsi(e[3].toString());
+                           snapshot.push_back(std::move(el));
+                         }
+                         done(std::move(snapshot));
+                       });
 }
 
 void BrowserBridge::apply(const std::vector<ElementChange>& changes, Done done) {

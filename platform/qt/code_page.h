@@ -26,7 +26,11 @@ class CodePage {
   bool utf8_ = false;
 };
 
-inline QString fromAnsi(std::string_view bytes) { return CodePage::ansi().toUnicode(bytes); }
-inline std::string toAnsi(const QString& text) { return CodePage::ansi().fromUnicode(text); }
+inline QString fromAnsi(std::string_view bytes) {
+  return CodePage::ansi().toUnicode(bytes);
+}
+inline std::string toAnsi(const QString& text) {
+  return CodePage::ansi().fromUnicode(text);
+}
 
 }  // namespace platform

@@ -14,29 +14,42 @@ Prompts* gPrompts = nullptr;
 
 QMessageBox::StandardButton toButton(PromptAnswer a) {
   switch (a) {
-    case PromptAnswer::Ok: return QMessageBox::Ok;
-    case PromptAnswer::Cancel: return QMessageBox::Cancel;
-    case PromptAnswer::Yes: return QMessageBox::Yes;
-    case PromptAnswer::No: return QMessageBox::No;
+    case PromptAnswer::Ok:
+      return QMessageBox::Ok;
+    case PromptAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case PromptAnswer::Yes:
+      return QMessageBox::Yes;
+    case PromptAnswer::No:
+      return QMessageBox::No;
   }
   return QMessageBox::Ok;
 }
 
 QMessageBox::Icon toIcon(PromptIcon icon) {
   switch (icon) {
-    case PromptIcon::None: return QMessageBox::NoIcon;
-    case PromptIcon::Stop: return QMessageBox::Critical;
-    case PromptIcon::Exclamation: return QMessageBox::Warning;
-    case PromptIcon::Question: return QMessageBox::Question;
-    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::None:
+      return QMessageBox::NoIcon;
+    case PromptIcon::Stop:
+      return QMessageBox::Critical;
+    case PromptIcon::Exclamation:
+      return QMessageBox::Warning;
+    case PromptIcon::Question:
+      return QMessageBox::Question;
+    case PromptIcon::Information:
+      return QMessageBox::Information;
   }
   return QMessageBox::NoIcon;
 }
 
 }  // namespace
 
-Prompts& prompts() { return gPrompts ? *gPrompts : gDialogPrompts; }
-void setPrompts(Prompts* p) { gPrompts = p; }
+Prompts& prompts() {
+  return gPrompts ? *gPrompts : gDialogPrompts;
+}
+void setPrompts(Prompts* p) {
+  gPrompts = p;
+}
 
 std::optional<QString> askForFile(const FileRequest& request) {
   for (;;) {
@@ -45,10 +58,10 @@ std::optional<QString> askForFile(const FileRequest& request) {
         !QFileInfo::exists(*path))
       return path;
     const QString title = request.title.isEmpty() ? QStringLiteral("Save As") : request.title;
-    const PromptAnswer answer = prompts().message(
-        {QStringLiteral("%1 already exists.\nDo you want to replace it?")
-             .arg(QFileInfo(*path).fileName()),
-         title, PromptIcon::Exclamation, PromptButtons::YesNo, PromptAnswer::No});
+    const PromptAnswer answer =
+        prompts().message({QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                               .arg(QFileInfo(*path).fileName()),
+                           title, PromptIcon::Exclamation, PromptButtons::YesNo, PromptAnswer::No});
     if (answer == PromptAnswer::Yes) return path;
   }
 }
@@ -61,19 +74,29 @@ PromptAnswer DialogPrompts::message(const MessageRequest& r) {
   QMessageBox box(toIcon(r.icon), r.caption, r.text, QMessageBox::NoButton,
                   QApplication::activeWindow());
   switch (r.buttons) {
-    case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case PromptButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case PromptButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case PromptButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
     case PromptButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
   box.setDefaultButton(toButton(r.defaultAnswer));
   switch (box.exec()) {
-    case QMessageBox::Yes: return PromptAnswer::Yes;
-    case QMessageBox::No: return PromptAnswer::No;
-    case QMessageBox::Cancel: return PromptAnswer::Cancel;
-    default: return r.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    case QMessageBox::Yes:
+      return PromptAnswer::Yes;
+    case QMessageBox::No:
+      return PromptAnswer::No;
+    case QMessageBox::Cancel:
+      return PromptAnswer::Cancel;
+    default:
+      return r.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
   }
 }
 

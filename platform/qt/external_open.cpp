@@ -16,6 +16,8 @@ bool openExternally(const QUrl& url) {
   return QDesktopServices::openUrl(url);
 }
 
-void setExternalOpener(std::function<bool(const QUrl&)> f) { opener() = std::move(f); }
+void setExternalOpener(std::function<bool(const QUrl&)> f) {
+  opener() = std::move(f);
+}
 
 }  // namespace platform

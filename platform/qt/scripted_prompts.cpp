@@ -14,8 +14,9 @@ PromptAnswer ScriptedPrompts::message(const MessageRequest& request) {
 std::optional<QString> ScriptedPrompts::chooseFile(const FileRequest& request) {
   fileRequests_.push_back(request);
   if (files_.empty()) return std::nullopt;
-  auto path = files_.front();
+  const QString path = files_.front();
   files_.pop_front();
+  if (path.isNull()) return std::nullopt;
   return path;
 }
 

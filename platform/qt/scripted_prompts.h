@@ -17,7 +17,10 @@ class ScriptedPrompts : public Prompts {
   ~ScriptedPrompts() override { setPrompts(nullptr); }
 
   void answerNext(PromptAnswer a) { answers_.push_back(a); }
-  void chooseNext(std::optional<QString> path) { files_.push_back(std::move(path)); }
+  // A path to return from the next file dialog; nothing means Cancel.
+  void chooseNext(const std::optional<QString>& path) {
+    files_.push_back(path.value_or(QString()));
+  }
   // Called with each message as it is shown (for work a test does meanwhile).
   std::function<void(const MessageRequest&)> onMessage;
 
@@ -33,7 +36,7 @@ class ScriptedPrompts : public Prompts {
 
  private:
   std::deque<PromptAnswer> answers_;
-  std::deque<std::optional<QString>> files_;
+  std::deque<QString> files_;  // a null string stands for Cancel
   std::vector<MessageRequest> messages_;
   std::vector<FileRequest> fileRequests_;
 };

@@ -60,8 +60,8 @@ BlockResult<RecipeTable> readRecipeTable(const platform::FileReader& exe,
   table.fileCount = ByteReader(*head).u32Or0(L::recipe::fileCount);
   // Entry 0 is read even when a producer stored a count of 0.
   const std::uint64_t count = std::max<std::uint32_t>(table.fileCount, 1);
-  auto files = readEntries(exe, at + L::recipe::kHeadSize, count, at,
-                           BlockError::RecipeOutOfRange, "recipe table");
+  auto files = readEntries(exe, at + L::recipe::kHeadSize, count, at, BlockError::RecipeOutOfRange,
+                           "recipe table");
   if (!files) return files.failure();
   table.files = std::move(files).value();
   return table;
@@ -104,8 +104,7 @@ BlockResult<FieldTable> readFieldTable(const platform::FileReader& exe,
   return table;
 }
 
-BlockResult<StyleText> readStyleText(const platform::FileReader& exe,
-                                     const PackageHeader& header) {
+BlockResult<StyleText> readStyleText(const platform::FileReader& exe, const PackageHeader& header) {
   const std::uint64_t at = header.styleOffset();
   auto head = exe.readExact(at, L::style::kHeadSize);
   if (!head) return fail(BlockError::StyleOutOfRange, where("style head", at, 4, exe.size()));
@@ -158,9 +157,9 @@ BlockResult<AdData> readAdData(const platform::FileReader& exe, const PackageHea
   ad.head.panelWidth = static_cast<std::int32_t>(h.u32Or0(L::addata::panelWidth));
   ad.head.panelHeight = static_cast<std::int32_t>(h.u32Or0(L::addata::panelHeight));
   if (ad.head.fileCount > 0) {
-    auto files = readEntries(exe, at + L::addata::kHeadSize,
-                             static_cast<std::uint64_t>(ad.head.fileCount), at,
-                             BlockError::AdDataOutOfRange, "advert table");
+    auto files =
+        readEntries(exe, at + L::addata::kHeadSize, static_cast<std::uint64_t>(ad.head.fileCount),
+                    at, BlockError::AdDataOutOfRange, "advert table");
     if (!files) return files.failure();
     ad.files = std::move(files).value();
   }
@@ -169,13 +168,20 @@ BlockResult<AdData> readAdData(const platform::FileReader& exe, const PackageHea
 
 const char* describe(BlockError error) {
   switch (error) {
-    case BlockError::ExecutableUnreadable: return "executable cannot be opened";
-    case BlockError::RecipeOutOfRange: return "recipe block out of range";
-    case BlockError::FieldsOutOfRange: return "field block out of range";
-    case BlockError::ImageOutOfRange: return "image table out of range";
-    case BlockError::StyleOutOfRange: return "style block out of range";
-    case BlockError::LinksOutOfRange: return "link block out of range";
-    case BlockError::AdDataOutOfRange: return "advert block out of range";
+    case BlockError::ExecutableUnreadable:
+      return "executable cannot be opened";
+    case BlockError::RecipeOutOfRange:
+      return "recipe block out of range";
+    case BlockError::FieldsOutOfRange:
+      return "field block out of range";
+    case BlockError::ImageOutOfRange:
+      return "image table out of range";
+    case BlockError::StyleOutOfRange:
+      return "style block out of range";
+    case BlockError::LinksOutOfRange:
+      return "link block out of range";
+    case BlockError::AdDataOutOfRange:
+      return "advert block out of range";
   }
   return "unknown";
 }

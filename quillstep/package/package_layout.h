@@ -80,9 +80,11 @@ inline constexpr std::uint32_t kPrintMultipage = 0x040;
 inline constexpr std::uint32_t kTextMultipage = 0x080;
 inline constexpr std::uint32_t kMailMultipage = 0x100;
 inline constexpr std::array<const char*, settings::kButtonCount> kDefaultCaptions = {
-    "Save as HTML",  "Print",           "Save as text",
-    "Send by email", "Copy to clipboard", "Save as multipage HTML",
-    "Print multipage", "Save as multipage text", "Send by email multipage"};
+    "Save as HTML",           "Print",
+    "Save as text",           "Send by email",
+    "Copy to clipboard",      "Save as multipage HTML",
+    "Print multipage",        "Save as multipage text",
+    "Send by email multipage"};
 }  // namespace button
 
 namespace about {

@@ -103,7 +103,8 @@ std::string readRecipeText(const std::filesystem::path& exe, const PackageHeader
   auto entry = file->readExact(entryAt, layout::entry::kSize);
   if (!entry) return {};
   platform::ByteReader r(*entry);
-  const std::uint64_t dataAt = std::uint64_t{header.recipeOffset()} + r.u32Or0(layout::entry::offset);
+  const std::uint64_t dataAt =
+      std::uint64_t{header.recipeOffset()} + r.u32Or0(layout::entry::offset);
   auto data = file->readExact(dataAt, r.u32Or0(layout::entry::size));
   if (!data) return {};
   auto nul = std::find(data->begin(), data->end(), std::uint8_t{0});

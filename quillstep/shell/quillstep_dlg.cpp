@@ -14,7 +14,9 @@
 #include "quillstep/package/startup_messages.h"
 #include "quillstep/wizard/page_sources.h"
 
-static void initQuillstepResources() { Q_INIT_RESOURCE(quillstep); }
+static void initQuillstepResources() {
+  Q_INIT_RESOURCE(quillstep);
+}
 
 namespace quillstep {
 
@@ -31,7 +33,9 @@ class CQuillstepDlg::ClientArea : public QWidget {
 };
 
 CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, QWidget* parent)
-    : QDialog(parent), m_exe(std::move(exe)), m_icon(QStringLiteral(":/quillstep/quillstep_icon.png")) {
+    : QDialog(parent),
+      m_exe(std::move(exe)),
+      m_icon(QStringLiteral(":/quillstep/quillstep_icon.png")) {
   initQuillstepResources();
   // The dialog template's caption and size, until the package gives its own.
   setWindowTitle(QStringLiteral("Quillstep"));
@@ -111,14 +115,18 @@ void CQuillstepDlg::done(int r) {
 }
 
 // Escape and the window's close box end the run as Cancel.
-void CQuillstepDlg::reject() { done(kResultCancel); }
+void CQuillstepDlg::reject() {
+  done(kResultCancel);
+}
 
 void CQuillstepDlg::closeEvent(QCloseEvent* event) {
   event->accept();
   done(kResultCancel);
 }
 
-void CQuillstepDlg::onExit() { done(0); }
+void CQuillstepDlg::onExit() {
+  done(0);
+}
 
 void CQuillstepDlg::onSize(int cx, int cy) {
   m_view->setGeometry(0, 0, cx, cy);
@@ -132,8 +140,8 @@ void CQuillstepDlg::onSize(int cx, int cy) {
 void CQuillstepDlg::buildMenuBar() {
   delete m_menuBar;
   m_menuBar = new QMenuBar(this);
-  for (const MenuPopup& popup : mainMenuBar(m_package.settings.simpleMode(),
-                                            m_package.settings.builderMenuItem())) {
+  for (const MenuPopup& popup :
+       mainMenuBar(m_package.settings.simpleMode(), m_package.settings.builderMenuItem())) {
     QMenu* menu = m_menuBar->addMenu(QString::fromStdString(popup.title));
     for (const MenuItem& item : popup.items) {
       QAction* action = menu->addAction(QString::fromStdString(item.text));

@@ -48,7 +48,9 @@ std::size_t append(Bytes& out, std::size_t size) {
   return at;
 }
 
-void appendBytes(Bytes& out, std::span<const std::uint8_t> b) { out.insert(out.end(), b.begin(), b.end()); }
+void appendBytes(Bytes& out, std::span<const std::uint8_t> b) {
+  out.insert(out.end(), b.begin(), b.end());
+}
 
 // A table of name/offset/size entries followed by the file bytes; offsets are
 // relative to `blockStart` (a position in `out`).
@@ -213,9 +215,8 @@ WriteResult<std::vector<std::uint8_t>> buildQuillstepPackage(const QuillstepPack
   ByteWriter header{std::span(out).first(H::kSize)};
   header.bytes(H::magic.offset, H::kMagic);
   header.u32(H::checkValue, H::kCheckValue);
-  const FieldSpan offsets[] = {H::settingsOffset, H::adDataOffset, H::recipeOffset,
-                               H::fieldsOffset,   H::styleOffset,  H::aboutOffset,
-                               H::linksOffset};
+  const FieldSpan offsets[] = {H::settingsOffset, H::adDataOffset, H::recipeOffset, H::fieldsOffset,
+                               H::styleOffset,    H::aboutOffset,  H::linksOffset};
   for (std::size_t i = 0; i < at.size(); ++i)
     header.u32(offsets[i], static_cast<std::uint32_t>(stubSize + at[i]));
   return out;

@@ -15,10 +15,14 @@ std::string quoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
   }
   return out + "\"";
 }
@@ -60,15 +64,14 @@ bool inspectProgram(const std::filesystem::path& program, std::ostream& out) {
       << "  simpleMode " << s.simpleMode() << "  fieldPerStep " << s.fieldPerStep()
       << "  maximizable " << s.maximizable() << "\n"
       << "  headerEnabled " << s.headerEnabled() << "  footerEnabled " << s.footerEnabled()
-      << "  builderMenuItem " << s.builderMenuItem() << "  builderLink " << s.builderLink()
-      << "\n"
-      << "  outputButtons 0x" << std::hex << std::setw(3) << std::setfill('0')
-      << s.outputButtons() << std::dec << std::setfill(' ') << "\n"
+      << "  builderMenuItem " << s.builderMenuItem() << "  builderLink " << s.builderLink() << "\n"
+      << "  outputButtons 0x" << std::hex << std::setw(3) << std::setfill('0') << s.outputButtons()
+      << std::dec << std::setfill(' ') << "\n"
       << "  window " << s.windowWidth() << " x " << s.windowHeight() << "\n"
       << "  title " << quoted(s.title()) << "\n"
       << "  affiliateId " << quoted(s.affiliateId()) << "\n"
-      << "  headerHtml " << s.headerHtml().size() << " bytes, footerHtml "
-      << s.footerHtml().size() << " bytes\n"
+      << "  headerHtml " << s.headerHtml().size() << " bytes, footerHtml " << s.footerHtml().size()
+      << " bytes\n"
       << "  colours text #" << s.textColor() << " background #" << s.backgroundColor() << "\n"
       << "  captions next " << quoted(s.nextCaption()) << " back " << quoted(s.backCaption())
       << "\n"
@@ -123,7 +126,8 @@ bool inspectProgram(const std::filesystem::path& program, std::ostream& out) {
     out << "style: refused, " << style.failure().detail << "\n";
   if (auto links = readLinks(*file, h)) {
     out << "links: " << links->size() << "\n";
-    for (const auto& l : *links) out << "    " << quoted(l.name) << " = " << quoted(l.url) << "\n";
+    for (const auto& l : *links)
+      out << "    " << quoted(l.name) << " = " << quoted(l.url) << "\n";
   } else {
     out << "links: refused, " << links.failure().detail << "\n";
   }

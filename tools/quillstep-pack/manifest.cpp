@@ -22,8 +22,8 @@ struct ManifestError : std::runtime_error {
 };
 
 const std::map<std::string, int> kButtonSlots = {
-    {"html", 0},      {"print", 1},         {"text", 2},
-    {"mail", 3},      {"clipboard", 4},     {"htmlMultipage", 5},
+    {"html", 0},           {"print", 1},         {"text", 2},
+    {"mail", 3},           {"clipboard", 4},     {"htmlMultipage", 5},
     {"printMultipage", 6}, {"textMultipage", 7}, {"mailMultipage", 8}};
 
 const std::map<std::string, std::uint32_t> kFieldFlags = {
@@ -38,7 +38,8 @@ void onlyKeys(const json& object, const char* where, std::initializer_list<const
   if (!object.is_object()) throw ManifestError(std::string(where) + " must be an object");
   std::set<std::string> allowed(keys.begin(), keys.end());
   for (const auto& [key, value] : object.items())
-    if (!allowed.count(key)) throw ManifestError(std::string("unknown key \"") + key + "\" in " + where);
+    if (!allowed.count(key))
+      throw ManifestError(std::string("unknown key \"") + key + "\" in " + where);
 }
 
 class Reader {
@@ -88,11 +89,13 @@ class Reader {
 
 void readSettings(const Reader& r, const json& j, packwriter::QuillstepSettings& s) {
   onlyKeys(j, "settings",
-           {"adsEnabled", "adAtStart", "adAtClose", "simpleMode", "fieldPerStep", "maximizable",
-            "headerEnabled", "footerEnabled", "builderMenuItem", "builderLink", "outputButtons",
-            "windowWidth", "windowHeight", "title", "affiliateId", "headerHtml", "headerHtmlFile",
-            "footerHtml", "footerHtmlFile", "textColor", "backgroundColor", "nextCaption",
-            "backCaption", "outputPageHtml", "outputPageHtmlFile", "buttonCaptions"});
+           {"adsEnabled",         "adAtStart",     "adAtClose",      "simpleMode",
+            "fieldPerStep",       "maximizable",   "headerEnabled",  "footerEnabled",
+            "builderMenuItem",    "builderLink",   "outputButtons",  "windowWidth",
+            "windowHeight",       "title",         "affiliateId",    "headerHtml",
+            "headerHtmlFile",     "footerHtml",    "footerHtmlFile", "textColor",
+            "backgroundColor",    "nextCaption",   "backCaption",    "outputPageHtml",
+            "outputPageHtmlFile", "buttonCaptions"});
   s.adsEnabled = j.value("adsEnabled", false);
   s.adAtStart = j.value("adAtStart", false);
   s.adAtClose = j.value("adAtClose", false);
@@ -138,8 +141,9 @@ void readSettings(const Reader& r, const json& j, packwriter::QuillstepSettings&
 
 void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage& p) {
   for (const auto& j : list) {
-    onlyKeys(j, "a field", {"name", "prompt", "promptFile", "imageLink", "extraBreaks", "flags",
-                            "image", "imageIndex"});
+    onlyKeys(j, "a field",
+             {"name", "prompt", "promptFile", "imageLink", "extraBreaks", "flags", "image",
+              "imageIndex"});
     packwriter::QuillstepField f;
     f.name = j.at("name").get<std::string>();
     f.prompt = r.text(j, "prompt");
@@ -180,7 +184,8 @@ bool readManifest(const std::filesystem::path& manifest, packwriter::QuillstepPa
     readSettings(r, j.value("settings", json::object()), p.settings);
 
     const json about = j.value("about", json::object());
-    onlyKeys(about, "about", {"authorName", "description", "descriptionFile", "linkText", "linkUrl"});
+    onlyKeys(about, "about",
+             {"authorName", "description", "descriptionFile", "linkText", "linkUrl"});
     p.about.authorName = about.value("authorName", std::string());
     p.about.description = r.text(about, "description");
     p.about.linkText = about.value("linkText", std::string());
@@ -194,8 +199,8 @@ bool readManifest(const std::filesystem::path& manifest, packwriter::QuillstepPa
     const json recipe = j.at("recipe");
     onlyKeys(recipe, "recipe", {"name", "file", "text"});
     std::string recipeText = r.content(recipe);
-    p.recipeFiles.push_back(packwriter::namedText(recipe.value("name", std::string("recipe")),
-                                                  recipeText));
+    p.recipeFiles.push_back(
+        packwriter::namedText(recipe.value("name", std::string("recipe")), recipeText));
     for (auto& companion : r.files(j.value("companions", json::array()), "a companion file"))
       p.recipeFiles.push_back(std::move(companion));
 

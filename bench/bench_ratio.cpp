@@ -1,0 +1,60 @@
+#include "bench/bench_ratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <limits>
+#include <map>
+
+namespace bench {
+
+namespace {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit RatioReporter(const std::vector<Ratio>& ratios) : ratios_(ratios) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      double& best =
+          fastest_.try_emplace(run.run_name.function_name, std::numeric_limits<double>::max())
+              .first->second;
+      best = std::min(best, run.GetAdjustedRealTime());
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-58s %10s %8s  %s\n", "ratio (fastest repetition)", "value", "goal", "");
+    for (const Ratio& r : ratios_) {
+      auto m = fastest_.find(r.measured);
+      auto b = fastest_.find(r.baseline);
+      if (m == fastest_.end() || b == fastest_.end() || b->second <= 0) {
+        std::printf("%-58s %10s\n", r.label.c_str(), "not run");
+        continue;
+      }
+      const double value = m->second / b->second;
+      std::printf("%-58s %10.2f %8.2f  %s\n", r.label.c_str(), value, r.goal,
+                  value <= r.goal ? "meets goal" : "MISSES GOAL");
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  std::vector<Ratio> ratios_;
+  std::map<std::string, double> fastest_;
+};
+
+}  // namespace
+
+int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter(ratios);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the core, platform and GUI tests (the GUI ones
+# under xvfb-run), the fuzz corpus replay, then the core again under
+# AddressSanitizer and UBSan. Ends with CTest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+# WebEngine will not start as root with its sandbox on.
+[[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
+export QT_LOGGING_RULES="qt.webenginecontext=false"
+jobs=$(nproc)
+
+cmake --preset default
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"

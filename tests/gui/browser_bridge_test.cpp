@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+#include <memory>
+
+#include "platform/qt/browser_bridge.h"
+#include "tests/gui/gui_helpers.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::BrowserBridge;
+using platform::ElementChange;
+using platform::PageSnapshot;
+
+const char kPage[] = R"(<html><body>
+<button id="one">One</button>
+<p id="para">Plain text <b id="">bold child</b></p>
+<span id="unmapped">Unmapped</span>
+<input id="tag_a" value="alpha">
+<textarea id="tag_b">beta</textarea>
+<div id="tag_c">gamma</div>
+<iframe id="frame" src="frame.html" width="300" height="80"></iframe>
+</body></html>)";
+
+const char kFrame[] = R"(<html><body><button id="inner">Inner</button></body></html>)";
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::writeText(dir_ / "page.html", kPage);
+    testing_support::writeText(dir_ / "frame.html", kFrame);
+    view_ = std::make_unique<QWebEngineView>();
+    view_->resize(800, 600);
+    view_->show();
+    bridge_ = new BrowserBridge(view_.get());
+    QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
+    bridge_->navigate(QString::fromStdString((dir_ / "page.html").string()));
+    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(gui_test::waitForDocument(view_.get()));
+  }
+
+  void TearDown() override { view_.reset(); }
+
+  std::optional<PageSnapshot> snapshot(const QString& prefix) {
+    std::optional<PageSnapshot> result;
+    bool done = false;
+    bridge_->snapshot(prefix, [&](std::optional<PageSnapshot> s) {
+      result = std::move(s);
+      done = true;
+    });
+    EXPECT_TRUE(gui_test::waitUntil([&] { return done; }));
+    return result;
+  }
+
+  testing_support::TempDir dir_;
+  std::unique_ptr<QWebEngineView> view_;
+  BrowserBridge* bridge_ = nullptr;
+};
+
+TEST_F(BridgeTest, ClicksReachTheHandlerOfTheirElementOnly) {
+  std::vector<QString> handled;
+  bridge_->onClick("one", [&] { handled.push_back("one"); });
+  bridge_->onClick("para", [&] { handled.push_back("para"); });
+  QSignalSpy reported(bridge_, &BrowserBridge::clickReported);
+
+  ASSERT_TRUE(gui_test::clickElement(view_.get(), "one"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return handled.size() == 1; }));
+  EXPECT_EQ(handled, std::vector<QString>{"one"});
+
+  // A click on a child without an id belongs to the nearest element with one.
+  QVariantList xy =
+      gui_test::evaluate(view_.get(),
+                         "(function(){var r=document.querySelector('b')"
+                         ".getBoundingClientRect(); return [r.left+3, r.top+r.height/2];})()")
+          .toList();
+  ASSERT_EQ(xy.size(), 2);
+  gui_test::clickAt(view_.get(), QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return handled.size() == 2; }));
+  EXPECT_EQ(handled.back(), "para");
+
+  // An element without a handler is reported but does nothing.
+  ASSERT_TRUE(gui_test::clickElement(view_.get(), "unmapped"));
+  ASSERT_TRUE(gui_test::waitUntil(
+      [&] { return !reported.isEmpty() && reported.last().at(0).toString() == "unmapped"; }));
+  QTest::qWait(200);
+  EXPECT_EQ(handled.size(), 2u);
+}
+
+TEST_F(BridgeTest, ClicksInsideAFrameReachTheEventMap) {
+  bool inner = false;
+  bridge_->onClick("inner", [&] { inner = true; });
+  QVariantList xy =
+      gui_test::evaluate(view_.get(),
+                         "(function(){var f=document.getElementById('frame');"
+                         "var r=f.getBoundingClientRect();"
+                         "var b=f.contentDocument.getElementById('inner')"
+                         ".getBoundingClientRect();"
+                         "return [r.left+b.left+b.width/2, r.top+b.top+b.height/2];})()")
+          .toList();
+  ASSERT_EQ(xy.size(), 2);
+  gui_test::clickAt(view_.get(), QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+  EXPECT_TRUE(gui_test::waitUntil([&] { return inner; }));
+}
+
+TEST_F(BridgeTest, HandlersRunOneAtATimeInClickOrder) {
+  std::vector<QString> log;
+  bridge_->onClickAsync("one", [&](BrowserBridge::Done done) {
+    log.push_back("one started");
+    QTimer::singleShot(400, [&log, done] {
+      log.push_back("one finished");
+      done();
+    });
+  });
+  bridge_->onClick("para", [&] { log.push_back("para"); });
+  ASSERT_TRUE(gui_test::clickElement(view_.get(), "one"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return !log.empty(); }));
+  ASSERT_TRUE(gui_test::clickElement(view_.get(), "para"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return log.size() == 3; }));
+  EXPECT_EQ(log, (std::vector<QString>{"one started", "one finished", "para"}));
+}
+
+TEST_F(BridgeTest, SnapshotReadsValuesAndAppliedChangesShowUp) {
+  auto before = snapshot("tag_");
+  ASSERT_TRUE(before);
+  ASSERT_EQ(before->size(), 3u);
+  EXPECT_EQ((*before)[0].id, "tag_a");
+  EXPECT_TRUE((*before)[0].isInput);
+  EXPECT_EQ((*before)[0].text, "alpha");
+  EXPECT_EQ((*before)[1].id, "tag_b");
+  EXPECT_FALSE((*before)[1].isInput);
+  EXPECT_EQ((*before)[1].text, "beta");
+  EXPECT_EQ((*before)[2].text, "gamma");
+  EXPECT_LT((*before)[0].index, (*before)[1].index);
+
+  std::vector<ElementChange> changes(3);
+  changes[0].index = (*before)[0].index;
+  changes[0].value = "new \xC3\xA9 value";
+  changes[0].className = "hlite";
+  changes[1].index = (*before)[1].index;
+  changes[1].innerText = "line one\r\nline two";
+  changes[2].index = (*before)[2].index;
+  changes[2].innerText = "<b>shown as text</b>";
+  bool applied = false;
+  bridge_->apply(changes, [&] { applied = true; });
+  ASSERT_TRUE(gui_test::waitUntil([&] { return applied; }));
+
+  auto after = snapshot("tag_");
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->size(), 3u);
+  EXPECT_EQ((*after)[0].text, "new \xC3\xA9 value");
+  EXPECT_EQ((*after)[1].text, "line one\r\nline two");
+  EXPECT_EQ((*after)[2].text, "<b>shown as text</b>");
+  EXPECT_EQ(
+      gui_test::evaluate(view_.get(), "document.getElementById('tag_a').className").toString(),
+      "hlite");
+  EXPECT_EQ(
+      gui_test::evaluate(view_.get(), "document.getElementById('tag_c').children.length").toInt(),
+      0);
+}
+
+TEST_F(BridgeTest, SnapshotOfAReplacedDocumentIsNothing) {
+  std::optional<std::optional<PageSnapshot>> result;
+  bridge_->snapshot("tag_", [&](std::optional<PageSnapshot> s) { result = std::move(s); });
+  bridge_->navigate(QString::fromStdString((dir_ / "frame.html").string()));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return result.has_value(); }));
+  // The answer came either from the old document before it went, or not at all.
+  if (result->has_value()) {
+    EXPECT_EQ((*result)->size(), 3u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "tests/gui/gui_helpers.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <optional>
+
+namespace gui_test {
+
+bool waitUntil(const std::function<bool()>& condition, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+QVariant evaluate(QWebEngineView* view, const QString& script) {
+  std::optional<QVariant> result;
+  view->page()->runJavaScript(script, [&result](const QVariant& v) { result = v; });
+  if (!waitUntil([&] { return result.has_value(); }, 10000)) return {};
+  return *result;
+}
+
+QPoint elementCentre(QWebEngineView* view, const QString& id) {
+  const QString idJson =
+      QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact));
+  QVariant v = evaluate(
+      view, QStringLiteral("(function(id){var e=document.getElementById(id); if(!e) return null;"
+                           " e.scrollIntoView({block:'center'});"
+                           " var r=e.getBoundingClientRect(); return [r.left + r.width/2, r.top + "
+                           "r.height/2];})(%1[0])")
+                .arg(idJson));
+  const QVariantList xy = v.toList();
+  if (xy.size() != 2) return {-1, -1};
+  return QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble()));
+}
+
+void clickAt(QWebEngineView* view, QPoint point) {
+  QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+  QTest::mouseMove(target, point);
+  QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, point);
+  QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, point, 20);
+}
+
+bool clickElement(QWebEngineView* view, const QString& id) {
+  QPoint p = elementCentre(view, id);
+  if (p.x() < 0) return false;
+  clickAt(view, p);
+  return true;
+}
+
+bool waitForDocument(QWebEngineView* view, int ms) {
+  return waitUntil(
+      [view] {
+        QVariant v =
+            evaluate(view, QStringLiteral("document.readyState === 'complete' && document.body && "
+                                          "document.body.getBoundingClientRect().height > 0"));
+        return v.toBool();
+      },
+      ms);
+}
+
+}  // namespace gui_test

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+#include "platform/base/byte_io.h"
+#include "platform/qt/browser_bridge.h"
+#include "platform/qt/scripted_prompts.h"
+#include "quillstep/package/package_loader.h"
+#include "quillstep/shell/quillstep_dlg.h"
+#include "tests/gui/gui_helpers.h"
+#include "tests/support/quillstep_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using quillstep::CQuillstepDlg;
+using testing_support::TempDir;
+
+// Packs onto the real stub, so the program under test is what users run.
+std::filesystem::path packOnStub(const TempDir& dir, const packwriter::QuillstepPackage& p,
+                                 const char* name = "wizard") {
+  auto out = dir / name;
+  auto r = packwriter::writeQuillstepProgram(QUILLSTEP_STUB, p, out);
+  EXPECT_TRUE(r) << (r ? "" : r.failure().detail);
+  return out;
+}
+
+std::vector<QString> menuText(QMenuBar* bar) {
+  std::vector<QString> out;
+  if (!bar) return out;
+  for (QAction* top : bar->actions()) {
+    out.push_back(top->text());
+    for (QAction* item : top->menu()->actions())
+      out.push_back("  " + item->text());
+  }
+  return out;
+}
+
+TEST(QuillstepDialog, TakesTitleSizeMenuAndFooterFromTheFieldModePackage) {
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  auto p = testing_support::sampleWizard();
+  p.settings.title = "Letter writer";
+  p.settings.windowWidth = 720;
+  p.settings.windowHeight = 540;
+  p.settings.maximizable = true;
+  p.settings.builderMenuItem = true;
+  p.settings.builderLink = true;
+  p.trailer.customTextEnabled = true;
+  CQuillstepDlg dlg(packOnStub(dir, p));
+  ASSERT_TRUE(dlg.initDialog());
+  dlg.show();
+  EXPECT_TRUE(prompts.messages().empty());
+  EXPECT_EQ(dlg.windowTitle(), "Letter writer");
+  EXPECT_EQ(dlg.size(), QSize(720, 540));
+  EXPECT_TRUE(dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(menuText(dlg.menuBar()),
+            (std::vector<QString>{"&File", "  &New", "  &Open...", "  Save &As...", "  E&xit",
+                                  "&About", "  Create programs like this easy way", "  About..."}));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return dlg.footer()->isVisible(); }));
+  const QWidget* client = dlg.footer()->parentWidget();
+  EXPECT_EQ(dlg.footer()->geometry(), QRect(18, client->height() - 36, client->width() - 36, 36));
+
+  // OnSize keeps the footer on the bottom edge.
+  dlg.resize(600, 400);
+  ASSERT_TRUE(gui_test::waitUntil([&] { return client->width() == 600; }));
+  EXPECT_EQ(dlg.footer()->geometry(), QRect(18, client->height() - 36, 600 - 36, 36));
+}
+
+TEST(QuillstepDialog, SimpleModeHasOnlyTheAboutMenu) {
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  auto p = testing_support::sampleWizard();
+  p.settings.simpleMode = true;
+  p.settings.builderMenuItem = true;
+  CQuillstepDlg dlg(packOnStub(dir, p));
+  ASSERT_TRUE(dlg.initDialog());
+  dlg.show();
+  EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(menuText(dlg.menuBar()),
+            (std::vector<QString>{"&About", "  About...", "  Create programs like this easy way"}));
+  EXPECT_FALSE(dlg.footer()->isVisible());  // neither custom text nor builder link
+
+  p.settings.builderMenuItem = false;
+  p.settings.builderLink = true;  // one row: 18 pixels
+  CQuillstepDlg other(packOnStub(dir, p, "other"));
+  ASSERT_TRUE(other.initDialog());
+  other.show();
+  EXPECT_EQ(menuText(other.menuBar()), (std::vector<QString>{"&About", "  About..."}));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return other.footer()->isVisible(); }));
+  EXPECT_EQ(other.footer()->height(), 18);
+}
+
+TEST(QuillstepDialog, BareStubReportsADamagedExecutable) {
+  platform::ScriptedPrompts prompts;
+  CQuillstepDlg dlg(QUILLSTEP_STUB);
+  EXPECT_EQ(dlg.exec(), 0);
+  EXPECT_TRUE(dlg.ended());
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_EQ(prompts.messages()[0].text, "Damaged executable! Please reinstall");
+  EXPECT_EQ(prompts.messages()[0].caption, "Error");
+  EXPECT_EQ(prompts.messages()[0].icon, platform::PromptIcon::Stop);
+  EXPECT_EQ(dlg.menuBar(), nullptr);
+  EXPECT_EQ(dlg.windowTitle(), "Quillstep");
+}
+
+TEST(QuillstepDialog, BlocksPastTheEndCannotMakePages) {
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  auto program = packOnStub(dir, testing_support::sampleWizard());
+  quillstep::PackageImage image;
+  ASSERT_TRUE(quillstep::loadPackage(program, image));
+  auto bytes = testing_support::readBytes(program);
+  platform::ByteWriter(bytes).u32(image.header.fieldsOffset() + 8, 0x7FFFFFFF);  // field count
+  testing_support::writeBytes(program, bytes);
+
+  CQuillstepDlg dlg(program);
+  EXPECT_EQ(dlg.exec(), 0);
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_EQ(prompts.messages()[0].text, "Unable to create html pages! Please reinstall");
+  EXPECT_EQ(prompts.messages()[0].caption, "Error");
+  EXPECT_EQ(prompts.messages()[0].icon, platform::PromptIcon::Stop);
+}
+
+class InitialPage : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(InitialPage, ButtonsEndTheDialog) {
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  CQuillstepDlg dlg(packOnStub(dir, testing_support::sampleWizard()));
+  QSignalSpy loaded(dlg.browser(), &platform::BrowserBridge::documentComplete);
+  ASSERT_TRUE(dlg.initDialog());
+  QSignalSpy finished(&dlg, &QDialog::finished);
+  dlg.show();
+  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+  QWebEngineView* view = dlg.browser()->view();
+  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(gui_test::clickElement(view, GetParam().first));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return finished.count() == 1; }));
+  EXPECT_EQ(finished.at(0).at(0).toInt(), GetParam().second);
+  EXPECT_FALSE(dlg.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(OkAndCancel, InitialPage,
+                         ::testing::Values(std::make_pair("ButtonOK", CQuillstepDlg::kResultOk),
+                                           std::make_pair("ButtonCancel",
+                                                          CQuillstepDlg::kResultCancel)));
+
+TEST(QuillstepDialog, FileExitEndsWithZero) {
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  CQuillstepDlg dlg(packOnStub(dir, testing_support::sampleWizard()));
+  ASSERT_TRUE(dlg.initDialog());
+  dlg.show();
+  QSignalSpy finished(&dlg, &QDialog::finished);
+  QAction* exit = nullptr;
+  for (QAction* top : dlg.menuBar()->actions())
+    for (QAction* item : top->menu()->actions())
+      if (item->text() == "E&xit") exit = item;
+  ASSERT_NE(exit, nullptr);
+  exit->trigger();
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
+}
+
+}  // namespace

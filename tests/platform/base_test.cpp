@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/byte_io.h"
+#include "platform/base/file_io.h"
+#include "platform/base/stored_name.h"
+#include "platform/base/temp_folder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+TEST(ByteReader, RefusesReadsOutsideItsBytes) {
+  const std::uint8_t data[] = {1, 2, 3, 4, 5, 'a', 'b', 0, 'c'};
+  platform::ByteReader r(data);
+  EXPECT_EQ(r.u32(0), 0x04030201u);
+  EXPECT_EQ(r.u32(1), 0x05040302u);
+  EXPECT_FALSE(r.u32(6));
+  EXPECT_FALSE(r.u32(0xFFFFFFFFFFFFFFFEull));  // offset + 4 wraps in 64 bits
+  EXPECT_EQ(r.text({5, 4}), "ab");
+  EXPECT_EQ(r.text({5, 2}), "ab");  // no NUL in the field: the whole field
+  EXPECT_EQ(r.text({8, 5}), "");    // past the end
+  EXPECT_FALSE(r.slice(9, 1));
+  EXPECT_TRUE(r.slice(9, 0));
+}
+
+TEST(FileReader, ReadsComeBackShortAtTheEnd) {
+  TempDir dir;
+  testing_support::writeText(dir / "f", "0123456789");
+  auto f = platform::FileReader::open(dir / "f");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->size(), 10u);
+  std::uint8_t buf[8];
+  EXPECT_EQ(f->readAt(6, buf), 4u);
+  EXPECT_EQ(f->readAt(10, buf), 0u);
+  EXPECT_EQ(f->readAt(1ull << 62, buf), 0u);
+  EXPECT_TRUE(f->readExact(2, 8));
+  EXPECT_FALSE(f->readExact(3, 8));
+  EXPECT_FALSE(f->readExact(~0ull, 2));
+  EXPECT_FALSE(platform::FileReader::open(dir / "missing"));
+  EXPECT_FALSE(platform::FileReader::open(dir.path()));  // a folder is not a file
+}
+
+TEST(StoredName, StaysInsideItsFolder) {
+  const std::filesystem::path base = "/out";
+  struct Case {
+    const char* stored;
+    const char* expected;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"page.html", "/out/page.html"},
+      {"img\\logo.png", "/out/img/logo.png"},
+      {"css/site/a.css", "/out/css/site/a.css"},
+      {"./a.txt", "/out/a.txt"},
+      {"a\\\\b.txt", "/out/a/b.txt"},
+      {"", nullptr},
+      {"/etc/passwd", nullptr},
+      {"\\windows\\x", nullptr},
+      {"C:\\x.txt", nullptr},
+      {"../x", nullptr},
+      {"a/../../x", nullptr},
+      {"a\\..\\x", nullptr},
+      {"..", nullptr},
+      {"folder/", nullptr},
+      {".", nullptr},
+      {"a/..b/c", "/out/a/..b/c"},
+  };
+  for (const auto& c : cases) {
+    auto r = platform::resolveStoredName(base, c.stored);
+    if (c.expected)
+      EXPECT_EQ(r, std::filesystem::path(c.expected)) << c.stored;
+    else
+      EXPECT_FALSE(r) << c.stored << " -> " << r->string();
+  }
+}
+
+TEST(TempFolder, IsPrivateToTheUser) {
+  TempDir dir;
+  const unsigned uid = static_cast<unsigned>(getuid());
+  auto folder = platform::privateFolderUnder(dir.path(), uid);
+  ASSERT_TRUE(folder);
+  struct stat st {};
+  ASSERT_EQ(stat(folder->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(platform::privateFolderUnder(dir.path(), uid));  // the same folder again
+
+  // Someone else's folder, an open folder, or a link in its place is refused.
+  chmod(folder->c_str(), 0755);
+  EXPECT_EQ(platform::privateFolderUnder(dir.path(), uid).code(),
+            platform::TempFolderError::NotPrivate);
+  EXPECT_EQ(platform::privateFolderUnder(dir.path(), uid + 1).code(),
+            platform::TempFolderError::NotPrivate);
+  TempDir other;
+  std::filesystem::create_directory_symlink(other.path(),
+                                            dir / ("user-" + std::to_string(uid + 2) + "-temp"));
+  EXPECT_FALSE(platform::privateFolderUnder(dir.path(), uid + 2));
+}
+
+}  // namespace

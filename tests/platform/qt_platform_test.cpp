@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSettings>
+
+#include "platform/qt/code_page.h"
+#include "platform/qt/dialog_prompts.h"
+#include "platform/qt/scripted_prompts.h"
+#include "platform/qt/settings_store.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(CodePage, ConvertsBothWaysAndMarksWhatItCannotHold) {
+  const CodePage utf8("UTF-8");
+  EXPECT_EQ(utf8.fromUnicode(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC")),
+            "caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(utf8.toUnicode("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
+
+  const CodePage western("WINDOWS-1252");
+  EXPECT_EQ(western.fromUnicode(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC")), "caf\xE9 \x80");
+  EXPECT_EQ(western.toUnicode("caf\xE9 \x80"), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+  // Greek has no place in the western code page.
+  EXPECT_EQ(western.fromUnicode(QString::fromUtf8("a\xCE\xA9z")), "a?z");
+
+  const CodePage greek("ISO-8859-7");
+  EXPECT_EQ(greek.fromUnicode(QString::fromUtf8("\xCE\xA9")), "\xD9");
+  EXPECT_EQ(greek.toUnicode("\xD9"), QString::fromUtf8("\xCE\xA9"));
+  // An undefined byte of the code page becomes the replacement character.
+  EXPECT_EQ(greek.toUnicode("a\xFFz"), QString::fromUtf8("a\xEF\xBF\xBDz"));
+}
+
+TEST(CodePage, TheCLocaleReadsAsUtf8) {
+  EXPECT_EQ(CodePage::ansi().name(), "UTF-8");  // the tests run in the C locale
+}
+
+TEST(SettingsStore, KeepsValuesPerApplicationWithoutFallbacks) {
+  testing_support::TempDir dir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString(dir.path().string()));
+  {
+    SettingsStore a("Vellumkeep", "Book one");
+    EXPECT_EQ(a.readInt("LU", "Terms", -1), -1);
+    a.writeInt("LU", "Terms", 1);
+    EXPECT_TRUE(a.sync());
+    SettingsStore org("Vellumkeep", "");
+    org.writeInt("LU", "Terms", 7);
+    org.sync();
+  }
+  EXPECT_EQ(SettingsStore("Vellumkeep", "Book one").readInt("LU", "Terms", -1), 1);
+  EXPECT_EQ(SettingsStore("Vellumkeep", "Book two").readInt("LU", "Terms", -1), -1);
+  EXPECT_TRUE(
+      QFile::exists(QString::fromStdString((dir / "Vellumkeep" / "Book one.conf").string())));
+}
+
+TEST(SettingsStore, SafeNamesCannotClimbOrSplit) {
+  EXPECT_EQ(settingsSafeName("My Book: Part 1/2"), "My Book_ Part 1_2");
+  EXPECT_EQ(settingsSafeName(".."), "_");
+  EXPECT_EQ(settingsSafeName(""), "_");
+  EXPECT_EQ(settingsSafeName(QString::fromUtf8("Caf\xC3\xA9")), QString::fromUtf8("Caf\xC3\xA9"));
+}
+
+TEST(Prompts, SaveAsksBeforeReplacingAFileAndShowsTheDialogAgainOnNo) {
+  testing_support::TempDir dir;
+  testing_support::writeText(dir / "exists.txt", "x");
+  const QString existing = QString::fromStdString((dir / "exists.txt").string());
+  const QString fresh = QString::fromStdString((dir / "new.txt").string());
+  ScriptedPrompts prompts;
+  FileRequest request;
+  request.filters = {{"Text Files (*.txt)", "*.txt"}, {"All files (*.*)", "*.*"}};
+  request.defaultExtension = "txt";
+  request.confirmOverwrite = true;
+
+  prompts.chooseNext(existing);
+  prompts.answerNext(PromptAnswer::No);
+  prompts.chooseNext(fresh);
+  EXPECT_EQ(askForFile(request), fresh);
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_EQ(prompts.messages()[0].text, "exists.txt already exists.\nDo you want to replace it?");
+  EXPECT_EQ(prompts.messages()[0].buttons, PromptButtons::YesNo);
+  EXPECT_EQ(prompts.fileRequests().size(), 2u);
+
+  prompts.clear();
+  prompts.chooseNext(existing);
+  prompts.answerNext(PromptAnswer::Yes);
+  EXPECT_EQ(askForFile(request), existing);
+
+  prompts.clear();
+  prompts.chooseNext(std::nullopt);
+  EXPECT_EQ(askForFile(request), std::nullopt);
+  EXPECT_TRUE(prompts.messages().empty());
+
+  request.confirmOverwrite = false;
+  prompts.chooseNext(existing);
+  EXPECT_EQ(askForFile(request), existing);
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST(Prompts, FiltersBecomeQtNameFilters) {
+  EXPECT_EQ(qtNameFilters({{"HTML Files (*.html)", "*.html"}, {"All files (*.*)", "*.*"}}),
+            (QStringList{"HTML Files (*.html)", "All files (*)"}));
+}
+
+}  // namespace

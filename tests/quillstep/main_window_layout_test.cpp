@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "quillstep/package/main_window_layout.h"
+
+namespace {
+
+using namespace quillstep;
+
+std::vector<std::string> describe(const std::vector<MenuPopup>& bar) {
+  std::vector<std::string> out;
+  for (const auto& popup : bar) {
+    out.push_back(popup.title);
+    for (const auto& item : popup.items)
+      out.push_back("  " + item.text + " " + std::to_string(item.command));
+  }
+  return out;
+}
+
+TEST(MenuBar, FollowsModeAndBuilderItem) {
+  using V = std::vector<std::string>;
+  const V file = {"&File", "  &New 57600", "  &Open... 57601", "  Save &As... 32773",
+                  "  E&xit 32774"};
+  struct Case {
+    bool simple, builder;
+    V expected;
+  };
+  const std::vector<Case> cases = {
+      {true, false, {"&About", "  About... 32778"}},
+      {true, true, {"&About", "  About... 32778", "  Create programs like this easy way 32777"}},
+      {false, false,
+       [&] {
+         V v = file;
+         v.insert(v.end(), {"&About", "  About... 32778"});
+         return v;
+       }()},
+      {false, true,
+       [&] {
+         V v = file;
+         v.insert(v.end(),
+                  {"&About", "  Create programs like this easy way 32777", "  About... 32778"});
+         return v;
+       }()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(describe(mainMenuBar(c.simple, c.builder)), c.expected)
+        << "simple " << c.simple << " builder " << c.builder;
+}
+
+TEST(FooterPlacement, HeightAndVisibilityFollowTheTwoRows) {
+  struct Case {
+    bool customText, builderLink, visible;
+    int height;
+  };
+  const Case cases[] = {{true, true, true, 36},
+                        {true, false, true, 18},
+                        {false, true, true, 18},
+                        {false, false, false, 18}};
+  for (const auto& c : cases) {
+    FooterPlacement p = footerPlacement(640, 480, c.customText, c.builderLink);
+    EXPECT_EQ(p.visible, c.visible);
+    EXPECT_EQ(p.height, c.height);
+    EXPECT_EQ(p.x, 18);
+    EXPECT_EQ(p.y, 480 - c.height);
+    EXPECT_EQ(p.width, 640 - 36);
+  }
+}
+
+}  // namespace
