@@ -1,0 +1,421 @@
+#include "quillstep/output/expansion.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+
+#include "quillstep/package/package_layout.h"
+
+namespace quillstep {
+
+namespace {
+
+std::string withHtmlBreaks(const std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
+      out += "<br>";
+      ++i;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+// One name's turn done directly: scan the text as it stands, left to right.
+void substituteOneName(std::string& text, const std::string& placeholder,
+                       const std::string& value, const LeadBytes& lead) {
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t i = 0;
+  std::size_t run = 0;  // lead bytes just before i, while walking
+  while (i < text.size()) {
+    if (run % 2 == 0 && text.compare(i, placeholder.size(), placeholder) == 0) {
+      out.append(text, copied, i - copied);
+      out += value;
+      i += placeholder.size();
+      copied = i;
+      run = 0;  // a placeholder ends in ']', which is no lead byte
+      continue;
+    }
+    run = lead.isLead(static_cast<unsigned char>(text[i])) ? run + 1 : 0;
+    ++i;
+  }
+  if (copied == 0) return;
+  out.append(text, copied, std::string::npos);
+  text.swap(out);
+}
+
+// The whole substitution over a list of text segments, so that each
+// replacement costs only its own size.
+//
+// Every "[#" of the text starts a segment of its own (a candidate). A
+// candidate's token is the text after its "[#" up to the first "#]", found
+// before any further "[#"; a placeholder of name k starts at a candidate
+// exactly when the token is k, provided k holds no "[#" or "#]" and does not
+// end in "[". Candidates are indexed by token, so a name's turn visits only
+// its own matches. A replacement can change tokens only near its two ends:
+// the candidate just before it, and "[#" pairs formed across the joins.
+// Names that break the proviso take their turn on the flattened text.
+class Substituter {
+ public:
+  Substituter(std::string& text, const LeadBytes& lead) : text_(text), lead_(lead) {}
+
+  void run(const AnswerMap& answers, bool htmlLineBreaks) {
+    for (const auto& [name, entry] : answers) {
+      if (!fastName(name)) continue;
+      ids_.emplace(name, static_cast<int>(names_.size()));
+      names_.push_back(name);
+      window_ = std::max(window_, name.size() + 4);
+    }
+    byName_.resize(names_.size());
+    segment(store(std::move(text_)));
+
+    for (const auto& [name, entry] : answers) {
+      const std::string& value =
+          values_.emplace_back(htmlLineBreaks ? withHtmlBreaks(entry.value) : entry.value);
+      auto id = ids_.find(name);
+      if (id != ids_.end()) {
+        fastTurn(id->second, value);
+      } else {
+        std::string flat = flatten();
+        substituteOneName(flat, "[#" + name + "#]", value, lead_);
+        segment(store(std::move(flat)));
+      }
+    }
+    text_ = flatten();
+  }
+
+ private:
+  struct Segment {
+    std::string_view text;
+    int prev = -1;
+    int next = -1;
+    bool alive = true;
+    bool candidate = false;
+    int token = -1;  // name id the candidate is indexed under
+    unsigned stamp = 0;
+  };
+
+  static bool fastName(const std::string& name) {
+    return name.find("[#") == std::string::npos && name.find("#]") == std::string::npos &&
+           (name.empty() || name.back() != '[');
+  }
+
+  std::string_view store(std::string s) { return arena_.emplace_back(std::move(s)); }
+
+  char byteAt(int seg, std::size_t i) const { return segs_[static_cast<std::size_t>(seg)].text[i]; }
+  Segment& at(int seg) { return segs_[static_cast<std::size_t>(seg)]; }
+
+  int newSegment(std::string_view text) {
+    segs_.push_back(Segment{text});
+    return static_cast<int>(segs_.size() - 1);
+  }
+
+  void link(int a, int b) {
+    if (a >= 0) at(a).next = b;
+    else head_ = b;
+    if (b >= 0) at(b).prev = a;
+  }
+
+  // Splits text at each "[#" into segments; returns the first and last.
+  std::pair<int, int> split(std::string_view text) {
+    int first = -1, last = -1;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t next = text.find("[#", start + 1);
+      if (next == std::string_view::npos) next = text.size();
+      int s = newSegment(text.substr(start, next - start));
+      at(s).candidate = text.compare(start, 2, "[#") == 0;
+      if (first < 0) first = s;
+      else link(last, s);
+      last = s;
+      start = next;
+    }
+    return {first, last};
+  }
+
+  void segment(std::string_view text) {
+    segs_.clear();
+    for (auto& list : byName_) list.clear();
+    head_ = -1;
+    auto [first, last] = split(text);
+    (void)last;
+    head_ = first;
+    if (first >= 0) at(first).prev = -1;
+    for (int s = head_; s >= 0; s = at(s).next)
+      if (at(s).candidate) index(s);
+  }
+
+  // Reads the token of a candidate and files it under its name.
+  void index(int c) {
+    int id = -1;
+    if (at(c).alive && at(c).candidate) {
+      std::string bytes;
+      for (int s = c; s >= 0 && id < 0 && bytes.size() <= window_; s = at(s).next) {
+        const std::string_view t = at(s).text;
+        for (std::size_t i = 0; i < t.size() && bytes.size() <= window_; ++i) {
+          bytes += t[i];
+          const std::size_t n = bytes.size();
+          if (n >= 4 && bytes[n - 2] == '#' && bytes[n - 1] == ']') {
+            auto it = ids_.find(bytes.substr(2, n - 4));
+            id = it == ids_.end() ? -2 : it->second;
+            break;
+          }
+          if (n >= 4 && bytes[n - 2] == '[' && bytes[n - 1] == '#') {
+            id = -2;  // another "[#" first: no name of the fast kind
+            break;
+          }
+        }
+      }
+    }
+    if (id < 0) id = -1;
+    if (id != at(c).token && id >= 0) byName_[static_cast<std::size_t>(id)].push_back(c);
+    at(c).token = id;
+  }
+
+  bool startsCharacterAt(int c) const {
+    std::size_t run = 0;
+    for (int s = segs_[static_cast<std::size_t>(c)].prev; s >= 0;
+         s = segs_[static_cast<std::size_t>(s)].prev) {
+      const std::string_view t = segs_[static_cast<std::size_t>(s)].text;
+      for (std::size_t i = t.size(); i > 0; --i) {
+        if (!lead_.isLead(static_cast<unsigned char>(t[i - 1]))) return run % 2 == 0;
+        ++run;
+      }
+    }
+    return run % 2 == 0;
+  }
+
+  void fastTurn(int id, const std::string& value) {
+    std::vector<int> listed;
+    listed.swap(byName_[static_cast<std::size_t>(id)]);
+    ++stamp_;
+    std::vector<int> matches;
+    for (int c : listed) {
+      Segment& s = at(c);
+      if (!s.alive || !s.candidate || s.token != id || s.stamp == stamp_) continue;
+      s.stamp = stamp_;
+      // Judged on the text as it stood when this name's turn began.
+      if (startsCharacterAt(c)) matches.push_back(c);
+    }
+    const std::size_t length = names_[static_cast<std::size_t>(id)].size() + 4;
+    for (int c : matches) replace(c, length, value);
+  }
+
+  // Replaces `length` bytes from the start of candidate c with value.
+  void replace(int c, std::size_t length, std::string_view value) {
+    const int before = at(c).prev;
+    int after = c;
+    while (length > 0 && after >= 0) {
+      Segment& s = at(after);
+      if (s.text.size() <= length) {
+        length -= s.text.size();
+        s.alive = false;
+        after = s.next;
+      } else {
+        s.text.remove_prefix(length);
+        s.candidate = false;
+        s.token = -1;
+        length = 0;
+      }
+    }
+    int leftEnd = before;
+    if (!value.empty()) {
+      auto [first, last] = split(value);
+      link(before, first);
+      link(last, after);
+      leftEnd = last;
+      for (int s = first;; s = at(s).next) {
+        if (at(s).candidate) index(s);
+        if (s == last) break;
+      }
+    } else {
+      link(before, after);
+    }
+    join(before);
+    if (leftEnd != before) join(leftEnd);
+    // The nearest candidate before the replacement may now read into it.
+    std::size_t distance = 0;
+    for (int s = before; s >= 0 && distance <= window_; s = at(s).prev) {
+      if (at(s).candidate) {
+        index(s);
+        break;
+      }
+      distance += at(s).text.size();
+    }
+  }
+
+  // Restores "every [# starts a segment" at the join after segment x.
+  void join(int x) {
+    if (x < 0) return;
+    const int y = at(x).next;
+    const bool hashFollows = y >= 0 && at(y).text.front() == '#';
+    const std::string_view t = at(x).text;
+    if (t.size() == 1 && t.front() == '[') {
+      const bool was = at(x).candidate;
+      at(x).candidate = hashFollows;
+      if (hashFollows || was) index(x);
+      return;
+    }
+    if (t.back() == '[' && hashFollows) {
+      // newSegment may move the segments, so no reference is held across it.
+      const int z = newSegment(t.substr(t.size() - 1));
+      at(x).text.remove_suffix(1);
+      at(z).candidate = true;
+      link(z, y);
+      link(x, z);
+      index(z);
+      if (at(x).candidate) index(x);
+    }
+  }
+
+  std::string flatten() const {
+    std::size_t size = 0;
+    for (int s = head_; s >= 0; s = segs_[static_cast<std::size_t>(s)].next)
+      size += segs_[static_cast<std::size_t>(s)].text.size();
+    std::string out;
+    out.reserve(size);
+    for (int s = head_; s >= 0; s = segs_[static_cast<std::size_t>(s)].next)
+      out += segs_[static_cast<std::size_t>(s)].text;
+    return out;
+  }
+
+  std::string& text_;
+  const LeadBytes& lead_;
+  std::deque<std::string> arena_;
+  std::deque<std::string> values_;
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, int> ids_;
+  std::vector<std::vector<int>> byName_;
+  std::vector<Segment> segs_;
+  int head_ = -1;
+  std::size_t window_ = 0;
+  unsigned stamp_ = 0;
+};
+
+}  // namespace
+
+void substituteAnswers(std::string& text, const AnswerMap& answers, bool htmlLineBreaks,
+                       const LeadBytes& lead) {
+  if (answers.empty() || text.find("[#") == std::string::npos) return;
+  Substituter(text, lead).run(answers, htmlLineBreaks);
+}
+
+void removeBrandableMarkers(std::string& text) {
+  // Works on the text as it becomes: `out` holds what is settled and the
+  // search positions run in the part of `text` not yet copied from `kept`.
+  std::string out;
+  std::size_t kept = 0;
+  std::size_t start = 0;
+  std::size_t nextClose = 0;  // cached "#]" at or after the last search point
+  std::size_t nextOpen = 0;   // cached "[#"
+  bool closeKnown = false, openKnown = false;
+  while (start <= text.size()) {
+    const std::size_t m = text.find(kBrandableStart, start);
+    if (m == std::string::npos) break;
+    if (!closeKnown || nextClose < m) {
+      nextClose = text.find("#]", m);
+      closeKnown = true;
+    }
+    const std::size_t e = nextClose;
+    if (e == std::string::npos) {
+      start = m + 1;
+      continue;
+    }
+    if (!openKnown || nextOpen < m + 1) {
+      nextOpen = text.find("[#", m + 1);
+      openKnown = true;
+    }
+    if (nextOpen != std::string::npos && nextOpen < e) {
+      start = m + 1;
+      continue;
+    }
+    out.append(text, kept, m - kept);
+    kept = e + 2;
+    // The search goes on one character after where the marker began, which
+    // is one character into the text that now follows it.
+    start = kept + 1;
+  }
+  if (kept == 0) return;
+  out.append(text, kept, std::string::npos);
+  text.swap(out);
+}
+
+void removeAll(std::string& text, std::string_view marker) {
+  std::size_t at = text.find(marker);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  while (at != std::string::npos) {
+    out.append(text, copied, at - copied);
+    copied = at + marker.size();
+    at = text.find(marker, copied);
+  }
+  out.append(text, copied, std::string::npos);
+  text.swap(out);
+}
+
+std::vector<std::string> splitPages(const std::string& text) {
+  std::vector<std::string> pages;
+  std::size_t begin = 0;
+  std::size_t at = text.find(kPageBreak);
+  while (at != std::string::npos) {
+    pages.push_back(text.substr(begin, at - begin));
+    begin = at + kPageBreak.size();
+    at = text.find(kPageBreak, at + 1);
+  }
+  pages.push_back(text.substr(std::min(begin, text.size())));
+  return pages;
+}
+
+bool targetIsHtml(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view ext = path.substr(dot);
+  return ext.size() == 5 && std::equal(ext.begin(), ext.end(), ".html", [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+std::string expandForSingleFile(std::string recipe, const AnswerMap& answers,
+                                std::string_view targetPath) {
+  substituteAnswers(recipe, answers, targetIsHtml(targetPath));
+  removeBrandableMarkers(recipe);
+  removeAll(recipe, kPageBreak);
+  removeAll(recipe, kScreenBreak);
+  return recipe;
+}
+
+std::vector<std::string> expandForMultipage(std::string recipe, const AnswerMap& answers,
+                                            std::string_view targetPath) {
+  removeAll(recipe, kLink1);
+  removeAll(recipe, kScreenBreak);
+  substituteAnswers(recipe, answers, targetIsHtml(targetPath));
+  removeBrandableMarkers(recipe);
+  return splitPages(recipe);
+}
+
+std::string expandForClipboard(std::string recipe, const AnswerMap& answers,
+                               unsigned outputButtons) {
+  const bool html = (outputButtons & (layout::button::kHtml | layout::button::kHtmlMultipage)) != 0;
+  substituteAnswers(recipe, answers, html);
+  removeAll(recipe, kPageBreak);
+  removeAll(recipe, kScreenBreak);
+  return recipe;
+}
+
+std::string expandForMailBody(std::string recipe, const AnswerMap& answers) {
+  substituteAnswers(recipe, answers, false);
+  removeAll(recipe, kPageBreak);
+  removeAll(recipe, kScreenBreak);
+  removeAll(recipe, kLink1);
+  return recipe;
+}
+
+}  // namespace quillstep

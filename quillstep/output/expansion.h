@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillstep/output/answers.h"
+#include "quillstep/output/lead_bytes.h"
+
+namespace quillstep {
+
+inline constexpr std::string_view kPageBreak = "[#pagebreak#]";
+inline constexpr std::string_view kScreenBreak = "[#screenbreak#]";
+inline constexpr std::string_view kLink1 = "[#link1#]";
+inline constexpr std::string_view kBrandableStart = "[#__brandable";
+
+// Puts each answer in place of its "[#name#]" placeholders, one name at a
+// time in ascending order. Within one name, matches are found left to right
+// in the text as it stood before that name's turn, never starting inside a
+// two-byte character, and replaced; an inserted value is searched again only
+// by the names after it. With htmlLineBreaks, CR LF in a value becomes "<br>".
+void substituteAnswers(std::string& text, const AnswerMap& answers, bool htmlLineBreaks,
+                       const LeadBytes& lead = LeadBytes::ansi());
+
+// Deletes brandable markers ("[#__brandable" to the next "#]") except those
+// that enclose another "[#". After a deletion the search goes on one
+// character after where the marker began.
+void removeBrandableMarkers(std::string& text);
+
+// Deletes every occurrence of marker, found left to right without overlaps.
+void removeAll(std::string& text, std::string_view marker);
+
+// Cuts the text at every "[#pagebreak#]", dropping the markers: k markers
+// give k + 1 pages, any of which may be empty.
+std::vector<std::string> splitPages(const std::string& text);
+
+// Whether a target's name counts as HTML: its part from the last "." equals
+// ".html" in any letter case.
+bool targetIsHtml(std::string_view path);
+
+// The four expansions of the recipe text used by the outputs.
+std::string expandForSingleFile(std::string recipe, const AnswerMap& answers,
+                                std::string_view targetPath);
+std::vector<std::string> expandForMultipage(std::string recipe, const AnswerMap& answers,
+                                            std::string_view targetPath);
+std::string expandForClipboard(std::string recipe, const AnswerMap& answers,
+                               unsigned outputButtons);
+std::string expandForMailBody(std::string recipe, const AnswerMap& answers);
+
+}  // namespace quillstep

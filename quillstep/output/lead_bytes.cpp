@@ -1,0 +1,45 @@
+#include "quillstep/output/lead_bytes.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace quillstep {
+
+const LeadBytes& LeadBytes::none() {
+  static const LeadBytes table;
+  return table;
+}
+
+const LeadBytes& LeadBytes::ansi() {
+  static const LeadBytes table = ofCurrentLocale();
+  return table;
+}
+
+LeadBytes LeadBytes::ofCurrentLocale() {
+  LeadBytes table;
+  for (int c = 1; c < 256; ++c) {
+    std::mbstate_t state{};
+    const char byte = static_cast<char>(c);
+    table.lead_[static_cast<std::size_t>(c)] =
+        std::mbrlen(&byte, 1, &state) == static_cast<std::size_t>(-2);
+  }
+  return table;
+}
+
+LeadBytes LeadBytes::ofRanges(
+    std::initializer_list<std::pair<unsigned char, unsigned char>> ranges) {
+  LeadBytes table;
+  for (auto [from, to] : ranges)
+    for (int c = from; c <= to; ++c) table.lead_[static_cast<std::size_t>(c)] = true;
+  return table;
+}
+
+bool LeadBytes::any() const { return std::any_of(lead_.begin(), lead_.end(), [](bool b) { return b; }); }
+
+bool startsCharacter(std::string_view text, std::size_t p, const LeadBytes& lead) {
+  std::size_t run = 0;
+  while (run < p && lead.isLead(static_cast<unsigned char>(text[p - run - 1]))) ++run;
+  return run % 2 == 0;
+}
+
+}  // namespace quillstep

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "quillstep/output/expansion.h"
+
+namespace {
+
+using namespace quillstep;
+
+AnswerMap answers(std::initializer_list<std::pair<const char*, const char*>> values) {
+  AnswerMap map;
+  for (auto [name, value] : values) map[name] = AnswerEntry{0, value};
+  return map;
+}
+
+// The substitution exactly as its steps are written: one name at a time in
+// ascending order; each pass walks the text from its start, a lead byte
+// taking the next byte with it, and replaces matches at character starts.
+std::string referenceSubstitute(std::string text, const AnswerMap& map, bool html,
+                                const LeadBytes& lead) {
+  for (const auto& [name, entry] : map) {
+    const std::string placeholder = "[#" + name + "#]";
+    std::string value;
+    for (std::size_t i = 0; i < entry.value.size(); ++i) {
+      if (html && entry.value.compare(i, 2, "\r\n") == 0) {
+        value += "<br>";
+        ++i;
+      } else {
+        value += entry.value[i];
+      }
+    }
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (text.compare(i, placeholder.size(), placeholder) == 0) {
+        out += value;
+        i += placeholder.size();
+      } else if (lead.isLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+        out.append(text, i, 2);
+        i += 2;
+      } else {
+        out += text[i++];
+      }
+    }
+    text = out;
+  }
+  return text;
+}
+
+const LeadBytes& shiftJisLike() {
+  static const LeadBytes table = LeadBytes::ofRanges({{0x81, 0x9F}, {0xE0, 0xFC}});
+  return table;
+}
+
+TEST(SubstituteAnswers, FollowsTheNameOrderRules) {
+  struct Case {
+    const char* name;
+    const char* text;
+    AnswerMap map;
+    bool html;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain", "Dear [#name#], hi [#name#]", answers({{"name", "Ann"}}), false, "Dear Ann, hi Ann"},
+      {"empty value removes the placeholder", "a[#x#]b", answers({{"x", ""}}), false, "ab"},
+      {"unknown name stays", "[#nobody#] [#x#]", answers({{"x", "1"}}), false, "[#nobody#] 1"},
+      {"names are case-sensitive", "[#Name#]", answers({{"name", "n"}}), false, "[#Name#]"},
+      {"CR LF becomes <br> for HTML", "[#t#]", answers({{"t", "a\r\nb\rc\nd"}}), true,
+       "a<br>b\rc\nd"},
+      {"CR LF stays for text", "[#t#]", answers({{"t", "a\r\nb"}}), false, "a\r\nb"},
+      {"a later name inside a value is replaced", "[#a#]", answers({{"a", "<[#b#]>"}, {"b", "B"}}),
+       false, "<B>"},
+      {"an earlier name inside a value stays", "[#b#]", answers({{"a", "A"}, {"b", "<[#a#]>"}}),
+       false, "<[#a#]>"},
+      {"a name inside its own value stays", "[#a#]", answers({{"a", "[#a#]!"}}), false, "[#a#]!"},
+      {"bytes order names: upper case first", "[#b#][#B#]", answers({{"B", "[#b#]"}, {"b", "x"}}),
+       false, "xx"},
+      {"a placeholder formed across a join", "[#y[#x#]#]", answers({{"x", ""}, {"y", "Y"}}), false,
+       "Y"},
+      {"a join forms one only for later names", "[#a[#x#]#]", answers({{"a", "A"}, {"x", ""}}),
+       false, "[#a#]"},
+      {"non-overlapping, left to right", "[#a#]#]", answers({{"a", "[#a"}}), false, "[#a#]"},
+      {"odd names take the slow path", "[#a#]b#] [#c[#]", answers({{"a#]b", "1"}, {"c[", "2"}}),
+       false, "1 2"},
+      {"an empty name", "[##]", answers({{"", "E"}}), false, "E"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    substituteAnswers(text, c.map, c.html, LeadBytes::none());
+    EXPECT_EQ(text, c.expected) << c.name;
+    EXPECT_EQ(referenceSubstitute(c.text, c.map, c.html, LeadBytes::none()), c.expected)
+        << c.name << " (reference)";
+  }
+}
+
+TEST(SubstituteAnswers, NoMatchStartsInsideATwoByteCharacter) {
+  const auto map = answers({{"a", "A"}});
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\x81[#a#]", "\x81[#a#]"},          // '[' is the second byte of a character
+      {"\x81\x81[#a#]", "\x81\x81" "A"},   // a whole character, then the placeholder
+      {"x\x81[#a#][#a#]", "x\x81[#a#]A"},  // the walk comes back in step after "#]"
+      {"\x81\x40[#a#]", "\x81\x40" "A"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    substituteAnswers(text, map, false, shiftJisLike());
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(referenceSubstitute(c.text, map, false, shiftJisLike()), c.expected);
+  }
+}
+
+// Random texts built from the pieces that make placeholders, and values that
+// carry pieces of placeholders too, against the direct transcription.
+TEST(SubstituteAnswers, MatchesTheDirectTranscriptionOnGeneratedInput) {
+  std::mt19937 rng(2024);
+  const std::vector<std::string> names = {"a", "b", "ab", "B", "x", "a#", "#a", "]", "", "a[",
+                                          "long_name_12"};
+  const std::vector<std::string> bits = {"[#", "#]", "[", "#", "]", "a", "b", "x", "B", " ",
+                                         "\x81", "\xE0", "\r\n", "long_name_12", "\x9F"};
+  auto piece = [&](int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+      if (rng() % 3 == 0) s += "[#" + names[rng() % names.size()] + "#]";
+      else s += bits[rng() % bits.size()];
+    }
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    AnswerMap map;
+    const int fields = 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < fields; ++i)
+      map[names[rng() % names.size()]] = AnswerEntry{0, piece(static_cast<int>(rng() % 4))};
+    const std::string text = piece(5 + static_cast<int>(rng() % 30));
+    const bool html = rng() % 2 == 0;
+    const LeadBytes& lead = rng() % 2 ? shiftJisLike() : LeadBytes::none();
+    std::string fast = text;
+    substituteAnswers(fast, map, html, lead);
+    std::string described = "text \"" + text + "\", html " + std::to_string(html) +
+                            ", lead bytes " + std::to_string(lead.any());
+    for (const auto& [name, entry] : map) described += ", [" + name + "]=\"" + entry.value + "\"";
+    ASSERT_EQ(fast, referenceSubstitute(text, map, html, lead)) << "round " << round << ": " << described;
+  }
+}
+
+TEST(BrandableMarkers, AreRemovedUnlessTheyEncloseAPlaceholder) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"one[#__brandablesite#]two", "onetwo"},
+      {"[#__brandable#]", ""},
+      {"a[#__brandable[#nobody#]#]b", "a[#__brandable[#nobody#]#]b"},
+      {"no end [#__brandablex", "no end [#__brandablex"},
+      // The search goes on one character into what follows a deleted marker.
+      {"[#__brandablea#][#__brandableb#]", "[#__brandableb#]"},
+      {"[#__brandablea#]x[#__brandableb#]y", "xy"},
+      {"[#__brandablea [#__brandableb#]", "[#__brandablea "},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    removeBrandableMarkers(text);
+    EXPECT_EQ(text, c.expected) << c.text;
+  }
+}
+
+TEST(PageSplitting, GivesOnePageMoreThanBreaks) {
+  using Pages = std::vector<std::string>;
+  EXPECT_EQ(splitPages("one page"), Pages{"one page"});
+  EXPECT_EQ(splitPages("[#pagebreak#][#pagebreak#]"), (Pages{"", "", ""}));
+  EXPECT_EQ(splitPages("a[#pagebreak#]b[#pagebreak#]"), (Pages{"a", "b", ""}));
+  EXPECT_EQ(splitPages(""), Pages{""});
+}
+
+TEST(TargetIsHtml, LooksOnlyAtTheLastDot) {
+  EXPECT_TRUE(targetIsHtml("/out/report.html"));
+  EXPECT_TRUE(targetIsHtml("/out/REPORT.HTML"));
+  EXPECT_FALSE(targetIsHtml("/out/report.htm"));
+  EXPECT_FALSE(targetIsHtml("/out/report.html.txt"));
+  EXPECT_FALSE(targetIsHtml("/out/report"));
+  EXPECT_FALSE(targetIsHtml("/my.html/report"));
+}
+
+TEST(ExpansionProfiles, EachHandlesMarkersItsOwnWay) {
+  const std::string recipe =
+      "<p>[#a#]</p>[#link1#][#__brandablex#][#screenbreak#]<p>[#b#]</p>[#pagebreak#]end";
+  const auto map = answers({{"a", "1\r\n2"}, {"b", "B"}});
+  EXPECT_EQ(expandForSingleFile(recipe, map, "/o/x.html"),
+            "<p>1<br>2</p>[#link1#]<p>B</p>end");
+  EXPECT_EQ(expandForSingleFile(recipe, map, "/o/x.txt"), "<p>1\r\n2</p>[#link1#]<p>B</p>end");
+  EXPECT_EQ(expandForMultipage(recipe, map, "/o/x.HTML"),
+            (std::vector<std::string>{"<p>1<br>2</p><p>B</p>", "end"}));
+  EXPECT_EQ(expandForClipboard(recipe, map, 0x20),
+            "<p>1<br>2</p>[#link1#][#__brandablex#]<p>B</p>end");
+  EXPECT_EQ(expandForClipboard(recipe, map, 0x04),
+            "<p>1\r\n2</p>[#link1#][#__brandablex#]<p>B</p>end");
+  EXPECT_EQ(expandForMailBody(recipe, map), "<p>1\r\n2</p>[#__brandablex#]<p>B</p>end");
+}
+
+}  // namespace
