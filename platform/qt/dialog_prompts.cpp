@@ -54,6 +54,9 @@ void setPrompts(Prompts* p) {
 std::optional<QString> askForFile(const FileRequest& request) {
   for (;;) {
     std::optional<QString> path = prompts().chooseFile(request);
+    // A name typed without an extension gets the default one.
+    if (path && !request.defaultExtension.isEmpty() && !QFileInfo(*path).fileName().contains('.'))
+      *path += '.' + request.defaultExtension;
     if (!path || request.kind != FileRequest::Kind::Save || !request.confirmOverwrite ||
         !QFileInfo::exists(*path))
       return path;

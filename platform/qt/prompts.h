@@ -46,7 +46,8 @@ Prompts& prompts();
 // Installs `p` (not owned); nullptr restores the real dialogs.
 void setPrompts(Prompts* p);
 
-// Shows the file dialog of `request`. For a save with confirmOverwrite, an
+// Shows the file dialog of `request`. A chosen name without an extension
+// gets the default extension. For a save with confirmOverwrite, an
 // existing file brings the question whether to replace it; No shows the
 // dialog again, as the system's save dialog does.
 std::optional<QString> askForFile(const FileRequest& request);

@@ -7,7 +7,13 @@ namespace quillstep {
 inline constexpr char kErrorCaption[] = "Error";
 inline constexpr char kDamagedExecutable[] = "Damaged executable! Please reinstall";
 inline constexpr char kPagesNotCreated[] = "Unable to create html pages! Please reinstall";
+// Shown when the user's temporary folder is missing or open to others; %1 is
+// the folder.
+inline constexpr char kTempFolderUnusable[] =
+    "The temporary folder %1 cannot be used: it must be a folder of this user that no one else "
+    "can open.";
 // Caption of the program's questions and notices to the user.
 inline constexpr char kPromptCaption[] = "Brindle";
+inline constexpr char kRequiredFieldsMissing[] = "You must fill all the required fields!";
 
 }  // namespace quillstep

@@ -9,9 +9,11 @@
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/prompts.h"
+#include "quillstep/output/file_outputs.h"
 #include "quillstep/package/main_window_layout.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/package/startup_messages.h"
+#include "quillstep/wizard/event_map.h"
 #include "quillstep/wizard/page_sources.h"
 
 static void initQuillstepResources() {
@@ -23,7 +25,7 @@ namespace quillstep {
 // The dialog's client area below the menu bar; its size drives OnSize.
 class CQuillstepDlg::ClientArea : public QWidget {
  public:
-  ClientArea(CQuillstepDlg* dlg) : QWidget(dlg), dlg_(dlg) {}
+  explicit ClientArea(CQuillstepDlg* dlg) : QWidget(dlg), dlg_(dlg) {}
 
  protected:
   void resizeEvent(QResizeEvent*) override { dlg_->onSize(width(), height()); }
@@ -33,10 +35,9 @@ class CQuillstepDlg::ClientArea : public QWidget {
 };
 
 CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, QWidget* parent)
-    : QDialog(parent),
-      m_exe(std::move(exe)),
-      m_icon(QStringLiteral(":/quillstep/quillstep_icon.png")) {
+    : QDialog(parent), m_exe(std::move(exe)) {
   initQuillstepResources();
+  m_icon = QIcon(QStringLiteral(":/quillstep/quillstep_icon.png"));
   // The dialog template's caption and size, until the package gives its own.
   setWindowTitle(QStringLiteral("Quillstep"));
   resize(480, 325);
@@ -59,30 +60,21 @@ bool CQuillstepDlg::initDialog() {
   if (m_initialised) return !m_ended;
   m_initialised = true;
 
-  // Base initialisation: the initial page, with OK and Cancel wired to the
-  // dialog's own handling.
-  m_browser->onClick(QStringLiteral("ButtonOK"), [this] { done(kResultOk); });
-  m_browser->onClick(QStringLiteral("ButtonCancel"), [this] { done(kResultCancel); });
+  // Base initialisation: the initial page and the page event map.
+  mapPageEvents();
+  connect(m_browser, &platform::BrowserBridge::documentComplete, this,
+          [this] { fillFieldsFromAnswers(); });
   QFile initial(QStringLiteral(":/quillstep/initial_page.html"));
   initial.open(QIODevice::ReadOnly);
-  QUrl base;
-  if (auto temp = platform::userTempFolder())
-    base = QUrl::fromLocalFile(QString::fromStdString(temp->string() + "/"));
-  m_browser->showHtml(QString::fromUtf8(initial.readAll()), base);
+  m_browser->showHtml(QString::fromUtf8(initial.readAll()), QUrl());
 
   setWindowIcon(m_icon);
 
   if (!loadPackage(m_exe, m_package)) {
-    endWithError(kDamagedExecutable);
+    endWithError(QString::fromUtf8(kDamagedExecutable));
     return false;
   }
-
-  // The pages are built from these sources; a package whose blocks leave the
-  // file cannot give any.
-  if (!readPageSources(m_exe, m_package.header, m_package.settings.simpleMode())) {
-    endWithError(kPagesNotCreated);
-    return false;
-  }
+  if (!buildPages()) return false;
 
   const SettingsBlock& settings = m_package.settings;
   resize(settings.windowWidth(), settings.windowHeight());
@@ -95,7 +87,63 @@ bool CQuillstepDlg::initDialog() {
   onSize(m_client->width(), m_client->height());
 
   buildMenuBar();
+  m_currentStep = -1;
+  goNext();
   return true;
+}
+
+bool CQuillstepDlg::buildPages() {
+  auto temp = platform::userTempFolder();
+  if (!temp) {
+    endWithError(
+        QString::fromUtf8(kTempFolderUnusable).arg(QString::fromStdString(temp.failure().detail)));
+    return false;
+  }
+  m_pages = pageFolderFor(m_exe, *temp);
+  const bool simple = m_package.settings.simpleMode();
+  auto sources = readPageSources(m_exe, m_package.header, simple);
+  if (!sources) {
+    endWithError(QString::fromUtf8(kPagesNotCreated));
+    return false;
+  }
+  m_pageCount = simple ? buildSimplePages(m_pages, sources->recipeText, m_package.settings)
+                       : buildFieldPages(m_pages, *sources, m_package.settings, m_answers);
+  return true;
+}
+
+void CQuillstepDlg::mapPageEvents() {
+  for (const EventMapEntry& entry : kEventMap) {
+    const QString id =
+        QString::fromLatin1(entry.id.data(), static_cast<qsizetype>(entry.id.size()));
+    switch (entry.command) {
+      case PageCommand::Ok:
+        m_browser->onClick(id, [this] { done(kResultOk); });
+        break;
+      case PageCommand::Cancel:
+        m_browser->onClick(id, [this] { done(kResultCancel); });
+        break;
+      case PageCommand::Next:
+        m_browser->onClickAsync(id, [this](Done d) { onNextClicked(std::move(d)); });
+        break;
+      case PageCommand::Back:
+        m_browser->onClickAsync(id, [this](Done d) { onBackClicked(std::move(d)); });
+        break;
+      case PageCommand::SaveHtml:
+        m_browser->onClick(id, [this] { saveOutput(true, false); });
+        break;
+      case PageCommand::SaveHtmlMultipage:
+        m_browser->onClick(id, [this] { saveOutput(true, true); });
+        break;
+      case PageCommand::SaveText:
+        m_browser->onClick(id, [this] { saveOutput(false, false); });
+        break;
+      case PageCommand::SaveTextMultipage:
+        m_browser->onClick(id, [this] { saveOutput(false, true); });
+        break;
+      default:
+        break;  // preview, clipboard, print and mail have no handler yet
+    }
+  }
 }
 
 int CQuillstepDlg::exec() {
@@ -103,9 +151,8 @@ int CQuillstepDlg::exec() {
   return QDialog::exec();
 }
 
-void CQuillstepDlg::endWithError(const char* text) {
-  platform::showMessage(QString::fromUtf8(text), QString::fromUtf8(kErrorCaption),
-                        platform::PromptIcon::Stop);
+void CQuillstepDlg::endWithError(const QString& text) {
+  platform::showMessage(text, QString::fromUtf8(kErrorCaption), platform::PromptIcon::Stop);
   done(0);
 }
 
@@ -128,6 +175,11 @@ void CQuillstepDlg::onExit() {
   done(0);
 }
 
+void CQuillstepDlg::onNew() {
+  clearAnswers(m_answers);
+  fillFieldsFromAnswers();
+}
+
 void CQuillstepDlg::onSize(int cx, int cy) {
   m_view->setGeometry(0, 0, cx, cy);
   const FooterPlacement p = footerPlacement(cx, cy, m_package.trailer.customTextEnabled(),
@@ -148,9 +200,84 @@ void CQuillstepDlg::buildMenuBar() {
       action->setData(item.command);
       if (item.command == command::kExit)
         connect(action, &QAction::triggered, this, &CQuillstepDlg::onExit);
+      else if (item.command == command::kNew)
+        connect(action, &QAction::triggered, this, &CQuillstepDlg::onNew);
     }
   }
   layout()->setMenuBar(m_menuBar);
+}
+
+void CQuillstepDlg::showStep(int step) {
+  m_currentStep = step;
+  m_browser->navigate(QString::fromStdString(stepPagePath(m_pages, step).string()));
+}
+
+void CQuillstepDlg::goNext() {
+  if (auto step = stepAfterNext(m_currentStep, m_pageCount)) showStep(*step);
+}
+
+void CQuillstepDlg::goBack() {
+  if (auto step = stepAfterBack(m_currentStep)) showStep(*step);
+}
+
+void CQuillstepDlg::onNextClicked(Done done) {
+  m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
+                      [this, done](std::optional<platform::PageSnapshot> page) {
+                        if (!page) return done();
+                        CollectResult r = collectAnswers(m_answers, *page, true);
+                        m_browser->apply(r.classChanges, [this, ok = r.allRequiredFilled, done] {
+                          if (ok) {
+                            goNext();
+                          } else {
+                            platform::showMessage(QString::fromUtf8(kRequiredFieldsMissing),
+                                                  QString::fromUtf8(kPromptCaption),
+                                                  platform::PromptIcon::Exclamation);
+                          }
+                          done();
+                        });
+                      });
+}
+
+void CQuillstepDlg::onBackClicked(Done done) {
+  m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
+                      [this, done](std::optional<platform::PageSnapshot> page) {
+                        if (!page) return done();
+                        CollectResult r = collectAnswers(m_answers, *page, false);
+                        m_browser->apply(r.classChanges, [this, done] {
+                          goBack();
+                          done();
+                        });
+                      });
+}
+
+void CQuillstepDlg::fillFieldsFromAnswers(Done done) {
+  m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
+                      [this, done](std::optional<platform::PageSnapshot> page) {
+                        if (!page) {
+                          if (done) done();
+                          return;
+                        }
+                        m_browser->apply(quillstep::fillFieldsFromAnswers(m_answers, *page), done);
+                      });
+}
+
+void CQuillstepDlg::saveOutput(bool html, bool multipage) {
+  platform::FileRequest request;
+  request.kind = platform::FileRequest::Kind::Save;
+  request.filters = {
+      html ? qMakePair(QStringLiteral("HTML Files (*.html)"), QStringLiteral("*.html"))
+           : qMakePair(QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")),
+      qMakePair(QStringLiteral("All files (*.*)"), QStringLiteral("*.*"))};
+  request.defaultExtension = html ? QStringLiteral("html") : QStringLiteral("txt");
+  request.confirmOverwrite = true;
+  const std::optional<QString> path = platform::askForFile(request);
+  if (!path) return;
+  const std::string target = QFile::encodeName(*path).toStdString();
+  // Neither writer reports anything, on success or on failure.
+  if (multipage)
+    writeMultipageOutput(m_exe, m_package.header, m_answers, target);
+  else
+    writeSingleOutput(m_exe, m_package.header, m_answers, target);
 }
 
 }  // namespace quillstep

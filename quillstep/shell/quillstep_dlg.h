@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "platform/base/own_executable.h"
+#include "quillstep/output/answers.h"
 #include "quillstep/package/package_image.h"
+#include "quillstep/wizard/page_builder.h"
 
 class QMenuBar;
 class QWebEngineView;
@@ -37,6 +39,10 @@ class CQuillstepDlg : public QDialog {
   int exec() override;
 
   const PackageImage& package() const { return m_package; }
+  const AnswerMap& answers() const { return m_answers; }
+  int pageCount() const { return m_pageCount; }
+  int currentStep() const { return m_currentStep; }
+  const PageFolder& pageFolder() const { return m_pages; }
   platform::BrowserBridge* browser() const { return m_browser; }
   QWebEngineView* footer() const { return m_footer; }
   QMenuBar* menuBar() const { return m_menuBar; }
@@ -51,17 +57,34 @@ class CQuillstepDlg : public QDialog {
 
  private:
   class ClientArea;
+  using Done = std::function<void()>;
 
   void onSize(int cx, int cy);
   void onExit();
+  void onNew();
   void buildMenuBar();
-  void endWithError(const char* text);
+  bool buildPages();
+  void mapPageEvents();
+  void endWithError(const QString& text);
+
+  // Navigation between step pages.
+  void goNext();
+  void goBack();
+  void showStep(int step);
+  void onNextClicked(Done done);
+  void onBackClicked(Done done);
+  void fillFieldsFromAnswers(Done done = {});
+
+  // File outputs.
+  void saveOutput(bool html, bool multipage);
 
   std::filesystem::path m_exe;
+  AnswerMap m_answers;
   PackageImage m_package;
   int m_pageCount = 0;
   int m_currentStep = 0;
   QIcon m_icon;
+  PageFolder m_pages;
   ClientArea* m_client = nullptr;
   QWebEngineView* m_view = nullptr;
   platform::BrowserBridge* m_browser = nullptr;

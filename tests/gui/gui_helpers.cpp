@@ -67,3 +67,39 @@ bool waitForDocument(QWebEngineView* view, int ms) {
 }
 
 }  // namespace gui_test
+
+namespace gui_test {
+
+namespace {
+QString jsString(const QString& s) {
+  return QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact))
+      .mid(1)
+      .chopped(1);
+}
+}  // namespace
+
+bool typeInto(QWebEngineView* view, const QString& id, const QString& text) {
+  if (!clickElement(view, id)) return false;
+  if (!waitUntil([&] {
+        return evaluate(view, "document.activeElement && document.activeElement.id").toString() ==
+               id;
+      }))
+    return false;
+  QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+  const QStringList lines = text.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    if (i > 0) QTest::keyClick(target, Qt::Key_Return);
+    QTest::keyClicks(target, lines[i]);
+  }
+  return true;
+}
+
+QString elementValue(QWebEngineView* view, const QString& id) {
+  return evaluate(view, "document.getElementById(" + jsString(id) + ").value").toString();
+}
+
+QString elementClass(QWebEngineView* view, const QString& id) {
+  return evaluate(view, "document.getElementById(" + jsString(id) + ").className").toString();
+}
+
+}  // namespace gui_test

@@ -31,3 +31,15 @@ bool clickElement(QWebEngineView* view, const QString& id);
 bool waitForDocument(QWebEngineView* view, int ms = 15000);
 
 }  // namespace gui_test
+
+namespace gui_test {
+
+// Clicks into the element with this id and types text with real key events;
+// "\n" presses Return.
+bool typeInto(QWebEngineView* view, const QString& id, const QString& text);
+
+// The value (inputs, text areas) or class of an element, read from the page.
+QString elementValue(QWebEngineView* view, const QString& id);
+QString elementClass(QWebEngineView* view, const QString& id);
+
+}  // namespace gui_test

@@ -124,18 +124,25 @@ TEST(QuillstepDialog, BlocksPastTheEndCannotMakePages) {
   EXPECT_EQ(prompts.messages()[0].icon, platform::PromptIcon::Stop);
 }
 
-class InitialPage : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+// The dialog's own OK and Cancel, reached from a page that carries their ids
+// (here a simple-mode recipe).
+class DialogButtons : public ::testing::TestWithParam<std::pair<const char*, int>> {};
 
-TEST_P(InitialPage, ButtonsEndTheDialog) {
+TEST_P(DialogButtons, EndTheDialog) {
   TempDir dir;
   platform::ScriptedPrompts prompts;
-  CQuillstepDlg dlg(packOnStub(dir, testing_support::sampleWizard()));
-  QSignalSpy loaded(dlg.browser(), &platform::BrowserBridge::documentComplete);
+  packwriter::QuillstepPackage p;
+  p.settings.simpleMode = true;
+  p.recipeFiles = {
+      packwriter::namedText("r.html",
+                            "<p>Finished?</p><input type=button id=\"ButtonOK\" value=\"OK\"> "
+                            "<input type=button id=\"ButtonCancel\" value=\"Cancel\">")};
+  CQuillstepDlg dlg(packOnStub(dir, p));
   ASSERT_TRUE(dlg.initDialog());
   QSignalSpy finished(&dlg, &QDialog::finished);
   dlg.show();
-  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
   QWebEngineView* view = dlg.browser()->view();
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
   ASSERT_TRUE(gui_test::waitForDocument(view));
   ASSERT_TRUE(gui_test::clickElement(view, GetParam().first));
   ASSERT_TRUE(gui_test::waitUntil([&] { return finished.count() == 1; }));
@@ -143,7 +150,7 @@ TEST_P(InitialPage, ButtonsEndTheDialog) {
   EXPECT_FALSE(dlg.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(OkAndCancel, InitialPage,
+INSTANTIATE_TEST_SUITE_P(OkAndCancel, DialogButtons,
                          ::testing::Values(std::make_pair("ButtonOK", CQuillstepDlg::kResultOk),
                                            std::make_pair("ButtonCancel",
                                                           CQuillstepDlg::kResultCancel)));

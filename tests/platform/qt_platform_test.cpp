@@ -96,6 +96,13 @@ TEST(Prompts, SaveAsksBeforeReplacingAFileAndShowsTheDialogAgainOnNo) {
   prompts.chooseNext(existing);
   EXPECT_EQ(askForFile(request), existing);
   EXPECT_TRUE(prompts.messages().empty());
+
+  // A name typed without an extension gets the default one before the check.
+  request.confirmOverwrite = true;
+  prompts.chooseNext(QString::fromStdString((dir / "exists").string()));
+  prompts.answerNext(PromptAnswer::Yes);
+  EXPECT_EQ(askForFile(request), existing);
+  EXPECT_EQ(prompts.messages().size(), 1u);
 }
 
 TEST(Prompts, FiltersBecomeQtNameFilters) {

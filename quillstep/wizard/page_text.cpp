@@ -1,0 +1,202 @@
+#include "quillstep/wizard/page_text.h"
+
+#include <cctype>
+
+#include "quillstep/package/package_layout.h"
+
+namespace quillstep::page_text {
+
+namespace {
+
+namespace F = layout::field;
+
+constexpr std::string_view kButtonRule =
+    ".button_ {font-size: 13px; font-family: arial, Trebuchet MS, verdana, helvetica, san-serif; "
+    "padding: 4px; line-height: 15px; color: #%textcolor%; text-align: center; background: "
+    "#%bgcolor%; padding: 4px; }";
+constexpr std::string_view kOutputButtonRule =
+    ".button_output {font-size: 12px; font-family: arial, Trebuchet MS, verdana, helvetica, "
+    "san-serif; padding: 3px; line-height: 12px; color: #%textcolor%; text-align: center; "
+    "background: #%bgcolor%; padding: 3px; }";
+
+void replaceEvery(std::string& text, std::string_view what, std::string_view with) {
+  if (what.empty()) return;
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, copied)) {
+    out.append(text, copied, at - copied);
+    out += with;
+    copied = at + what.size();
+  }
+  if (copied == 0) return;
+  out.append(text, copied, std::string::npos);
+  text.swap(out);
+}
+
+std::string withColours(std::string head, const SettingsBlock& settings) {
+  replaceEvery(head, "%textcolor%", settings.textColor());
+  replaceEvery(head, "%bgcolor%", settings.backgroundColor());
+  return head;
+}
+
+std::string button(const std::string& caption, const char* id) {
+  return "<input type=button class=\"button_output\" value=\"" + caption + "\" id=\"" + id + "\">";
+}
+
+bool startsWithHttp(std::string_view text) {
+  constexpr std::string_view scheme = "http://";
+  if (text.size() < scheme.size()) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string fieldPageHead(const SettingsBlock& settings) {
+  std::string head;
+  head += "<html><head>\r\n";
+  head += "\t<link rel=\"stylesheet\" type=\"text/css\" href=\"vlt_stylesheet.css\">\r\n";
+  head += "\t<style>\r\n";
+  head += "\t\t.hlite {BACKGROUND-COLOR: yellow;}\r\n";
+  head += "\t\t.normal {BACKGROUND-COLOR: white;}\r\n";
+  head += "\t\t";
+  head += kButtonRule;
+  head += "\r\n\t\t";
+  head += kOutputButtonRule;
+  head += "\r\n\t</style>\r\n";
+  head += "\t</head>\r\n";
+  head +=
+      "<body oncontextmenu='return false;' onselectstart='return false;' scroll=auto "
+      "topmargin=2 leftmargin=0 rightmargin=0>\r\n";
+  return withColours(std::move(head), settings);
+}
+
+std::string simplePageHead(const SettingsBlock& settings) {
+  std::string head = "<head><style>\r\n";
+  head += kButtonRule;
+  head += "\r\n\t";
+  head += kOutputButtonRule;
+  head += "\r\n\t</style>\r\n\t</head>";
+  return withColours(std::move(head), settings);
+}
+
+std::string nextOnlyBar(const SettingsBlock& s) {
+  return "<br><center><input type=\"button\" class=\"button_\" id=\"button_next\" value=\"" +
+         s.nextCaption() + "\"></center></body><br></html>";
+}
+
+std::string backAndNextBar(const SettingsBlock& s) {
+  return "<br><center><input type=\"button\" class=\"button_\" id=\"button_prev\" value=\"" +
+         s.backCaption() +
+         "\"> <input type=\"button\" class=\"button_\" id=\"button_next\" value=\"" +
+         s.nextCaption() + "\"></center><br></body></html>";
+}
+
+std::string backOnlyBar(const SettingsBlock& s) {
+  return "<br><center><input type=\"button\" class=\"button_\" id=\"button_prev\" value=\"" +
+         s.backCaption() + "\"></center><br></body></html>";
+}
+
+std::string closingBar(const SettingsBlock& settings, int pageCount) {
+  return pageCount < 2 ? nextOnlyBar(settings) : backAndNextBar(settings);
+}
+
+std::string outputButtons(const SettingsBlock& s) {
+  namespace B = layout::button;
+  const std::uint32_t bits = s.outputButtons();
+  std::string out;
+  constexpr std::string_view kGap = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+  struct WithPreview {
+    std::uint32_t bit;
+    int slot;
+    const char* id;
+    const char* preview;
+  };
+  for (const WithPreview& b :
+       {WithPreview{B::kHtml, 0, "output_html", "preview_html"},
+        WithPreview{B::kHtmlMultipage, 5, "output_htmlm", "preview_htmlm"}}) {
+    if (!(bits & b.bit)) continue;
+    out += button(s.buttonCaption(b.slot), b.id);
+    out += kGap;
+    out += button("Preview", b.preview) + "<br><br>";
+  }
+  struct Single {
+    std::uint32_t bit;
+    int slot;
+    const char* id;
+  };
+  for (const Single& b :
+       {Single{B::kText, 2, "output_text"}, Single{B::kTextMultipage, 7, "output_textm"},
+        Single{B::kClipboard, 4, "output_clipboard"}, Single{B::kMail, 3, "output_mail"},
+        Single{B::kMailMultipage, 8, "ouptut_mailm"}, Single{B::kPrint, 1, "output_print"},
+        Single{B::kPrintMultipage, 6, "output_printm"}}) {
+    if (bits & b.bit) out += button(s.buttonCaption(b.slot), b.id) + "<br><br>";
+  }
+  return out;
+}
+
+std::string absolutePromptLinks(std::string_view prompt, std::string_view programFolder) {
+  std::string text(prompt);
+  std::size_t at = text.find("href=");
+  while (at != std::string::npos) {
+    std::size_t p = at + 5;
+    while (p < text.size() && text[p] == ' ')
+      ++p;
+    if (p < text.size() && text[p] == '"') ++p;
+    if (!startsWithHttp(std::string_view(text).substr(p))) {
+      text.insert(p, programFolder);
+      p += programFolder.size();
+    }
+    at = text.find("href=", p);
+  }
+  return text;
+}
+
+std::string replaceLinkVariables(std::string text,
+                                 const std::map<std::string, std::string>& links) {
+  for (const auto& [name, value] : links)
+    replaceEvery(text, "{#" + name + "#}", value);
+  return text;
+}
+
+std::string fieldBlock(const FieldRecord& field, const std::vector<StoredFile>& images,
+                       std::string_view programFolder) {
+  const std::uint32_t flags = field.flags;
+  const bool hasImage = (flags & F::kHasImage) && field.imageIndex < images.size();
+  const bool linked = flags & F::kImageLinked;
+  const std::string image = hasImage ? images[field.imageIndex].name : std::string();
+  const std::string linkOpen = "<a href=\"" + field.imageLink + "\" target=\"_blank\">";
+
+  std::string out;
+  if (flags & F::kCentred) out += "<center>";
+  if (hasImage && (flags & F::kImageAbove)) {
+    if (linked) out += linkOpen;
+    out += "<img src=\"" + image + "\"><br>\r\n";
+    if (linked) out += "</a>";
+  }
+  out += "<p>";
+  out += absolutePromptLinks(field.prompt, programFolder);
+  if (!(flags & F::kNoInput)) {
+    if (!(flags & F::kNoBreak)) out += "<br>";
+    const char* events =
+        " oncontextmenu='window.event.cancelBubble = true;' "
+        "onselectstart='window.event.cancelBubble = true;' ";
+    if (flags & F::kMultiLine)
+      out += "<textarea id=\"tag_" + field.name + "\"" + events + "rows=3 cols=50></textarea></p>";
+    else
+      out += "<input type=text id=\"tag_" + field.name + "\"" + events + "size=50></input></p>";
+  }
+  if (hasImage && !(flags & F::kImageAbove)) {
+    if (linked) out += linkOpen;
+    out += "<br><img src=\"" + image + "\">\r\n";
+    if (linked) out += "</a>";
+  }
+  if (flags & F::kCentred) out += "</center>";
+  const std::uint32_t breaks = std::min(field.extraBreaks, kMaxExtraBreaks);
+  for (std::uint32_t i = 0; i < breaks; ++i)
+    out += "<br>";
+  return out;
+}
+
+}  // namespace quillstep::page_text

@@ -1,0 +1,184 @@
+// Walks the example wizard through the real browser engine, from the first
+// question to saved files.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+#include "platform/qt/browser_bridge.h"
+#include "platform/qt/scripted_prompts.h"
+#include "quillstep/shell/quillstep_dlg.h"
+#include "tests/gui/gui_helpers.h"
+#include "tests/support/temp_dir.h"
+#include "tools/quillstep-pack/manifest.h"
+
+namespace {
+
+using quillstep::CQuillstepDlg;
+using testing_support::readText;
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+class ExampleWizard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    packwriter::QuillstepPackage package;
+    std::string error;
+    ASSERT_TRUE(packtool::readManifest(EXAMPLE_WIZARD "/manifest.json", package, error)) << error;
+    program_ = dir_ / "letter-wizard";
+    ASSERT_TRUE(packwriter::writeQuillstepProgram(QUILLSTEP_STUB, package, program_));
+    dlg_ = std::make_unique<CQuillstepDlg>(program_);
+    ASSERT_TRUE(dlg_->initDialog());
+    dlg_->show();
+    view_ = dlg_->browser()->view();
+    ASSERT_TRUE(waitForStep(0));
+  }
+
+  void TearDown() override { dlg_.reset(); }
+
+  // Waits until step n is shown and its answers have been written back.
+  bool waitForStep(int n) {
+    const QString page = QString("letter-wizard_step%1.html").arg(n);
+    return gui_test::waitUntil([&] {
+             return dlg_->currentStep() == n && view_->url().toString().endsWith(page) &&
+                    !dlg_->browser()->busy();
+           }) &&
+           gui_test::waitForDocument(view_);
+  }
+
+  bool click(const char* id) { return gui_test::clickElement(view_, id); }
+
+  std::optional<QString> saveAs(const char* buttonId, const std::filesystem::path& target) {
+    prompts_.chooseNext(QString::fromStdString(target.string()));
+    const auto before = prompts_.fileRequests().size();
+    if (!click(buttonId)) return std::nullopt;
+    if (!gui_test::waitUntil([&] { return prompts_.fileRequests().size() > before; }))
+      return std::nullopt;
+    return prompts_.fileRequests().back().defaultExtension;
+  }
+
+  testing_support::TempDir dir_;
+  platform::ScriptedPrompts prompts_;
+  std::filesystem::path program_;
+  std::unique_ptr<CQuillstepDlg> dlg_;
+  QWebEngineView* view_ = nullptr;
+};
+
+TEST_F(ExampleWizard, RunsFromFirstQuestionToSavedFiles) {
+  EXPECT_EQ(dlg_->pageCount(), 4);  // three screens of questions and the output page
+
+  // Next is refused while a required field is empty, and the field turns yellow.
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; }));
+  EXPECT_EQ(prompts_.messages()[0].text, "You must fill all the required fields!");
+  EXPECT_EQ(prompts_.messages()[0].caption, "Brindle");
+  EXPECT_EQ(prompts_.messages()[0].icon, platform::PromptIcon::Exclamation);
+  EXPECT_EQ(dlg_->currentStep(), 0);
+  ASSERT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::elementClass(view_, "tag_sender_name") == "hlite"; }));
+  EXPECT_EQ(gui_test::elementClass(view_, "tag_sender_address"), "normal");  // optional
+
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_sender_name", "Ann Writer"));
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(1));
+
+  // Back is never refused, keeps what was typed, and the values come back.
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_recipient_name", "Bob Reader"));
+  ASSERT_TRUE(click("button_prev"));
+  ASSERT_TRUE(waitForStep(0));
+  EXPECT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::elementValue(view_, "tag_sender_name") == "Ann Writer"; }));
+  EXPECT_EQ(dlg_->answers().at("recipient_name").value, "Bob Reader");
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(1));
+  EXPECT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::elementValue(view_, "tag_recipient_name") == "Bob Reader"; }));
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(2));
+
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_greeting", "Dear"));
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_body", "Thank you.\nSee you soon."));
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_closing", "Best wishes"));
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(3));
+  EXPECT_EQ(dlg_->answers().at("body").value, "Thank you.\r\nSee you soon.");
+  EXPECT_EQ(prompts_.messages().size(), 1u);
+
+  // The output page carries every enabled button, and only the Back button.
+  for (const char* id : {"output_html", "preview_html", "output_htmlm", "preview_htmlm",
+                         "output_text", "output_textm", "output_clipboard", "output_mail",
+                         "ouptut_mailm", "output_print", "output_printm", "button_prev"})
+    EXPECT_TRUE(
+        gui_test::evaluate(view_, QString("!!document.getElementById('%1')").arg(id)).toBool())
+        << id;
+  EXPECT_FALSE(gui_test::evaluate(view_, "!!document.getElementById('button_next')").toBool());
+
+  // What the files must hold: the recipe with the answers in place.
+  std::string recipe = readText(EXAMPLE_WIZARD "/recipe.html");
+  for (auto [name, value] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"sender_name", "Ann Writer"},
+                                                                  {"sender_address", ""},
+                                                                  {"recipient_name", "Bob Reader"},
+                                                                  {"recipient_address", ""},
+                                                                  {"letter_date", ""},
+                                                                  {"greeting", "Dear"},
+                                                                  {"closing", "Best wishes"},
+                                                                  {"postscript", ""}})
+    recipe = replaced(recipe, std::string("[#") + name + "#]", value);
+  recipe = replaced(replaced(recipe, "[#screenbreak#]", ""), "[#__brandablehelpline#]", "");
+  const std::string asHtml = replaced(recipe, "[#body#]", "Thank you.<br>See you soon.");
+  const std::string asText = replaced(recipe, "[#body#]", "Thank you.\r\nSee you soon.");
+  const std::size_t cut = asHtml.find("[#pagebreak#]");
+
+  const auto out = dir_ / "out";
+  std::filesystem::create_directories(out);
+  EXPECT_EQ(saveAs("output_html", out / "letter"), "html");
+  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(out / "letter.html"); }));
+  EXPECT_EQ(readText(out / "letter.html"), replaced(asHtml, "[#pagebreak#]", ""));
+  EXPECT_EQ(readText(out / "letter" / "letter.css"), readText(EXAMPLE_WIZARD "/letter/letter.css"));
+  EXPECT_TRUE(std::filesystem::exists(out / "letter" / "seal.png"));
+  EXPECT_EQ(prompts_.fileRequests().back().filters.first().first, "HTML Files (*.html)");
+
+  EXPECT_EQ(saveAs("output_text", out / "letter.txt"), "txt");
+  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(out / "letter.txt"); }));
+  EXPECT_EQ(readText(out / "letter.txt"), replaced(asText, "[#pagebreak#]", ""));
+
+  // Saving over an existing file asks first.
+  prompts_.answerNext(platform::PromptAnswer::Yes);
+  EXPECT_EQ(saveAs("output_htmlm", out / "pages.html"), "html");
+  testing_support::writeText(out / "pages.html", "chosen name, never written");
+  prompts_.clear();
+  prompts_.answerNext(platform::PromptAnswer::Yes);
+  saveAs("output_htmlm", out / "pages.html");
+  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(out / "pages1.html"); }));
+  ASSERT_EQ(prompts_.messages().size(), 1u);
+  EXPECT_EQ(prompts_.messages()[0].text, "pages.html already exists.\nDo you want to replace it?");
+  EXPECT_EQ(readText(out / "pages0.html"), asHtml.substr(0, cut));
+  EXPECT_EQ(readText(out / "pages1.html"), asHtml.substr(cut + 13));
+  EXPECT_EQ(readText(out / "pages.html"), "chosen name, never written");
+}
+
+TEST_F(ExampleWizard, FileNewClearsTheAnswersOnThePage) {
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_sender_name", "Ann"));
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(1));
+  ASSERT_TRUE(click("button_prev"));
+  ASSERT_TRUE(waitForStep(0));
+  ASSERT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::elementValue(view_, "tag_sender_name") == "Ann"; }));
+  for (QAction* top : dlg_->menuBar()->actions())
+    for (QAction* item : top->menu()->actions())
+      if (item->text() == "&New") item->trigger();
+  EXPECT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::elementValue(view_, "tag_sender_name").isEmpty(); }));
+  EXPECT_EQ(dlg_->answers().at("sender_name").value, "");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "quillstep/output/file_outputs.h"
+#include "quillstep/package/package_loader.h"
+#include "tests/support/quillstep_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace quillstep;
+using testing_support::readText;
+using testing_support::TempDir;
+
+class FileOutputs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    packwriter::QuillstepPackage p;
+    p.recipeFiles = {
+        packwriter::namedText("r.html",
+                              "<p>[#name#]</p>[#pagebreak#]<p>[#note#]</p>[#__brandablex#]"
+                              "[#screenbreak#][#pagebreak#]end"),
+        packwriter::namedText("img\\logo.png", "LOGO"),
+        packwriter::namedText("css/deep/site.css", "CSS"),
+        packwriter::namedText("../outside.txt", "NO"),
+    };
+    testing_support::packProgram(exe(), p);
+    ASSERT_TRUE(loadPackage(exe(), image_));
+    answers_["name"] = {0, "Ann"};
+    answers_["note"] = {1, "line 1\r\nline 2"};
+  }
+
+  std::filesystem::path exe() const { return dir_ / "wizard.bin"; }
+  std::string out(const char* name) const { return (dir_ / "out" / name).string(); }
+
+  TempDir dir_;
+  PackageImage image_;
+  AnswerMap answers_;
+};
+
+TEST_F(FileOutputs, SingleHtmlWritesCompanionsAndHtmlBreaks) {
+  std::filesystem::create_directories(dir_ / "out");
+  EXPECT_TRUE(writeSingleOutput(exe(), image_.header, answers_, out("letter.HTML")));
+  EXPECT_EQ(readText(out("letter.HTML")), "<p>Ann</p><p>line 1<br>line 2</p>end");
+  EXPECT_EQ(readText(out("img/logo.png")), "LOGO");
+  EXPECT_EQ(readText(out("css/deep/site.css")), "CSS");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "outside.txt"));
+  EXPECT_EQ(answers_["note"].value, "line 1\r\nline 2");  // outputs change no answer
+}
+
+TEST_F(FileOutputs, TextAndHtmTargetsGetNeither) {
+  std::filesystem::create_directories(dir_ / "out");
+  for (const char* name : {"letter.txt", "letter.htm"}) {
+    EXPECT_TRUE(writeSingleOutput(exe(), image_.header, answers_, out(name)));
+    EXPECT_EQ(readText(out(name)), "<p>Ann</p><p>line 1\r\nline 2</p>end") << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out("img")));
+}
+
+TEST_F(FileOutputs, MissingFolderIsASilentFailure) {
+  EXPECT_FALSE(writeSingleOutput(exe(), image_.header, answers_, out("no/such/letter.txt")));
+}
+
+TEST_F(FileOutputs, MultipageWritesNumberedPagesOnly) {
+  std::filesystem::create_directories(dir_ / "out");
+  testing_support::writeText(out("report7.html"), "from an earlier run");
+  EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, out("report.html")), 3);
+  EXPECT_EQ(readText(out("report0.html")), "<p>Ann</p>");
+  EXPECT_EQ(readText(out("report1.html")), "<p>line 1<br>line 2</p>");
+  EXPECT_EQ(readText(out("report2.html")), "end");
+  EXPECT_FALSE(std::filesystem::exists(out("report.html")));
+  EXPECT_EQ(readText(out("report7.html")), "from an earlier run");
+  EXPECT_EQ(readText(out("img/logo.png")), "LOGO");
+
+  EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, out("plain")), 3);
+  EXPECT_EQ(readText(out("plain1")), "<p>line 1\r\nline 2</p>");
+}
+
+TEST_F(FileOutputs, ADotInAFolderSplitsThere) {
+  EXPECT_EQ(splitBaseAndExtension("/a/my.dir/report"),
+            (std::pair<std::string, std::string>{"/a/my", ".dir/report"}));
+  EXPECT_EQ(splitBaseAndExtension("/a/report"),
+            (std::pair<std::string, std::string>{"/a/report", ""}));
+  std::filesystem::create_directories(dir_ / "out" / "my.dir");
+  std::filesystem::create_directories(dir_ / "out" / "my1.dir");
+  EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, out("my.dir/report")), 3);
+  // Pages whose folder does not exist are missing; the one whose does is there.
+  EXPECT_EQ(readText(dir_ / "out" / "my1.dir" / "report"), "<p>line 1\r\nline 2</p>");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "my.dir" / "report"));
+}
+
+TEST_F(FileOutputs, NoPageBreakGivesPageZeroOnly) {
+  packwriter::QuillstepPackage p;
+  p.recipeFiles = {packwriter::namedText("r", "only [#name#]")};
+  testing_support::packProgram(dir_ / "one.bin", p);
+  PackageImage image;
+  ASSERT_TRUE(loadPackage(dir_ / "one.bin", image));
+  std::filesystem::create_directories(dir_ / "out");
+  EXPECT_EQ(writeMultipageOutput(dir_ / "one.bin", image.header, answers_, out("r.txt")), 1);
+  EXPECT_EQ(readText(out("r0.txt")), "only Ann");
+  EXPECT_FALSE(std::filesystem::exists(out("r1.txt")));
+}
+
+}  // namespace
