@@ -17,9 +17,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      double& best =
-          fastest_.try_emplace(run.run_name.function_name, std::numeric_limits<double>::max())
-              .first->second;
+      // Keyed by name and arguments, as the ratios name them ("BM_X/1").
+      std::string key = run.run_name.function_name;
+      if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
+      double& best = fastest_.try_emplace(key, std::numeric_limits<double>::max()).first->second;
       best = std::min(best, run.GetAdjustedRealTime());
     }
     ConsoleReporter::ReportRuns(runs);

@@ -27,8 +27,8 @@ std::string withHtmlBreaks(const std::string& value) {
 }
 
 // One name's turn done directly: scan the text as it stands, left to right.
-void substituteOneName(std::string& text, const std::string& placeholder,
-                       const std::string& value, const LeadBytes& lead) {
+void substituteOneName(std::string& text, const std::string& placeholder, const std::string& value,
+                       const LeadBytes& lead) {
   std::string out;
   std::size_t copied = 0;
   std::size_t i = 0;
@@ -63,7 +63,8 @@ void substituteOneName(std::string& text, const std::string& placeholder,
 // Names that break the proviso take their turn on the flattened text.
 class Substituter {
  public:
-  Substituter(std::string& text, const LeadBytes& lead) : text_(text), lead_(lead) {}
+  Substituter(std::string& text, const LeadBytes& lead)
+      : text_(text), lead_(lead), anyLead_(lead.any()) {}
 
   void run(const AnswerMap& answers, bool htmlLineBreaks) {
     for (const auto& [name, entry] : answers) {
@@ -76,14 +77,17 @@ class Substituter {
     segment(store(std::move(text_)));
 
     for (const auto& [name, entry] : answers) {
-      const std::string& value =
-          values_.emplace_back(htmlLineBreaks ? withHtmlBreaks(entry.value) : entry.value);
+      // The answers outlive the run, so a value needing no change is used in place.
+      const bool convert = htmlLineBreaks && entry.value.find("\r\n") != std::string::npos;
+      const std::string_view value =
+          convert ? std::string_view(values_.emplace_back(withHtmlBreaks(entry.value)))
+                  : std::string_view(entry.value);
       auto id = ids_.find(name);
       if (id != ids_.end()) {
         fastTurn(id->second, value);
       } else {
         std::string flat = flatten();
-        substituteOneName(flat, "[#" + name + "#]", value, lead_);
+        substituteOneName(flat, "[#" + name + "#]", std::string(value), lead_);
         segment(store(std::move(flat)));
       }
     }
@@ -97,7 +101,8 @@ class Substituter {
     int next = -1;
     bool alive = true;
     bool candidate = false;
-    int token = -1;  // name id the candidate is indexed under
+    bool closedWithin = false;  // its "#]" lies inside its own text
+    int token = -1;             // name id the candidate is indexed under
     unsigned stamp = 0;
   };
 
@@ -117,8 +122,10 @@ class Substituter {
   }
 
   void link(int a, int b) {
-    if (a >= 0) at(a).next = b;
-    else head_ = b;
+    if (a >= 0)
+      at(a).next = b;
+    else
+      head_ = b;
     if (b >= 0) at(b).prev = a;
   }
 
@@ -127,21 +134,41 @@ class Substituter {
     int first = -1, last = -1;
     std::size_t start = 0;
     while (start < text.size()) {
-      std::size_t next = text.find("[#", start + 1);
-      if (next == std::string_view::npos) next = text.size();
+      const std::size_t next = nextOpening(text, start + 1);
       int s = newSegment(text.substr(start, next - start));
       at(s).candidate = text.compare(start, 2, "[#") == 0;
-      if (first < 0) first = s;
-      else link(last, s);
+      if (first < 0)
+        first = s;
+      else
+        link(last, s);
       last = s;
       start = next;
     }
     return {first, last};
   }
 
+  // Position of the first "[#" at or after from, or the end of text.
+  static std::size_t nextOpening(std::string_view text, std::size_t from) {
+    while (from < text.size()) {
+      const void* hit = std::memchr(text.data() + from, '[', text.size() - from);
+      if (!hit) break;
+      from = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+      if (from + 1 < text.size() && text[from + 1] == '#') return from;
+      ++from;
+    }
+    return text.size();
+  }
+
   void segment(std::string_view text) {
+    std::size_t openings = 0;
+    for (std::size_t at = nextOpening(text, 0); at < text.size(); at = nextOpening(text, at + 2))
+      ++openings;
     segs_.clear();
-    for (auto& list : byName_) list.clear();
+    // Each replacement adds a few segments; room for them avoids moving the
+    // list while it grows.
+    segs_.reserve(3 * openings + 16);
+    for (auto& list : byName_)
+      list.clear();
     head_ = -1;
     auto [first, last] = split(text);
     (void)last;
@@ -154,7 +181,18 @@ class Substituter {
   // Reads the token of a candidate and files it under its name.
   void index(int c) {
     int id = -1;
-    if (at(c).alive && at(c).candidate) {
+    at(c).closedWithin = false;
+    const std::string_view own = at(c).text;
+    const std::size_t close = own.size() >= 4 ? own.find("#]", 2) : std::string_view::npos;
+    if (at(c).alive && at(c).candidate && close != std::string_view::npos) {
+      // Usual case: the whole token lies in the candidate's own text, which
+      // holds no other "[#".
+      at(c).closedWithin = true;
+      if (close - 2 + 4 <= window_) {
+        auto it = ids_.find(own.substr(2, close - 2));
+        if (it != ids_.end()) id = it->second;
+      }
+    } else if (at(c).alive && at(c).candidate) {
       std::string bytes;
       for (int s = c; s >= 0 && id < 0 && bytes.size() <= window_; s = at(s).next) {
         const std::string_view t = at(s).text;
@@ -162,7 +200,7 @@ class Substituter {
           bytes += t[i];
           const std::size_t n = bytes.size();
           if (n >= 4 && bytes[n - 2] == '#' && bytes[n - 1] == ']') {
-            auto it = ids_.find(bytes.substr(2, n - 4));
+            auto it = ids_.find(std::string_view(bytes).substr(2, n - 4));
             id = it == ids_.end() ? -2 : it->second;
             break;
           }
@@ -179,6 +217,7 @@ class Substituter {
   }
 
   bool startsCharacterAt(int c) const {
+    if (!anyLead_) return true;
     std::size_t run = 0;
     for (int s = segs_[static_cast<std::size_t>(c)].prev; s >= 0;
          s = segs_[static_cast<std::size_t>(s)].prev) {
@@ -191,20 +230,21 @@ class Substituter {
     return run % 2 == 0;
   }
 
-  void fastTurn(int id, const std::string& value) {
-    std::vector<int> listed;
-    listed.swap(byName_[static_cast<std::size_t>(id)]);
+  void fastTurn(int id, std::string_view value) {
+    listed_.clear();
+    listed_.swap(byName_[static_cast<std::size_t>(id)]);
     ++stamp_;
-    std::vector<int> matches;
-    for (int c : listed) {
+    matches_.clear();
+    for (int c : listed_) {
       Segment& s = at(c);
       if (!s.alive || !s.candidate || s.token != id || s.stamp == stamp_) continue;
       s.stamp = stamp_;
       // Judged on the text as it stood when this name's turn began.
-      if (startsCharacterAt(c)) matches.push_back(c);
+      if (startsCharacterAt(c)) matches_.push_back(c);
     }
     const std::size_t length = names_[static_cast<std::size_t>(id)].size() + 4;
-    for (int c : matches) replace(c, length, value);
+    for (int c : matches_)
+      replace(c, length, value);
   }
 
   // Replaces `length` bytes from the start of candidate c with value.
@@ -243,7 +283,7 @@ class Substituter {
     std::size_t distance = 0;
     for (int s = before; s >= 0 && distance <= window_; s = at(s).prev) {
       if (at(s).candidate) {
-        index(s);
+        if (!at(s).closedWithin) index(s);
         break;
       }
       distance += at(s).text.size();
@@ -287,15 +327,22 @@ class Substituter {
 
   std::string& text_;
   const LeadBytes& lead_;
+  const bool anyLead_;
   std::deque<std::string> arena_;
   std::deque<std::string> values_;
   std::vector<std::string> names_;
-  std::unordered_map<std::string, int> ids_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids_;
   std::vector<std::vector<int>> byName_;
   std::vector<Segment> segs_;
   int head_ = -1;
   std::size_t window_ = 0;
   unsigned stamp_ = 0;
+  std::vector<int> listed_;
+  std::vector<int> matches_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "quillstep/output/expansion.h"
+#include "tests/support/reference_substitute.h"
 
 namespace {
 
@@ -10,43 +11,12 @@ using namespace quillstep;
 
 AnswerMap answers(std::initializer_list<std::pair<const char*, const char*>> values) {
   AnswerMap map;
-  for (auto [name, value] : values) map[name] = AnswerEntry{0, value};
+  for (auto [name, value] : values)
+    map[name] = AnswerEntry{0, value};
   return map;
 }
 
-// The substitution exactly as its steps are written: one name at a time in
-// ascending order; each pass walks the text from its start, a lead byte
-// taking the next byte with it, and replaces matches at character starts.
-std::string referenceSubstitute(std::string text, const AnswerMap& map, bool html,
-                                const LeadBytes& lead) {
-  for (const auto& [name, entry] : map) {
-    const std::string placeholder = "[#" + name + "#]";
-    std::string value;
-    for (std::size_t i = 0; i < entry.value.size(); ++i) {
-      if (html && entry.value.compare(i, 2, "\r\n") == 0) {
-        value += "<br>";
-        ++i;
-      } else {
-        value += entry.value[i];
-      }
-    }
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (text.compare(i, placeholder.size(), placeholder) == 0) {
-        out += value;
-        i += placeholder.size();
-      } else if (lead.isLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-        out.append(text, i, 2);
-        i += 2;
-      } else {
-        out += text[i++];
-      }
-    }
-    text = out;
-  }
-  return text;
-}
+using testing_support::referenceSubstitute;
 
 const LeadBytes& shiftJisLike() {
   static const LeadBytes table = LeadBytes::ofRanges({{0x81, 0x9F}, {0xE0, 0xFC}});
@@ -62,7 +32,8 @@ TEST(SubstituteAnswers, FollowsTheNameOrderRules) {
     const char* expected;
   };
   const Case cases[] = {
-      {"plain", "Dear [#name#], hi [#name#]", answers({{"name", "Ann"}}), false, "Dear Ann, hi Ann"},
+      {"plain", "Dear [#name#], hi [#name#]", answers({{"name", "Ann"}}), false,
+       "Dear Ann, hi Ann"},
       {"empty value removes the placeholder", "a[#x#]b", answers({{"x", ""}}), false, "ab"},
       {"unknown name stays", "[#nobody#] [#x#]", answers({{"x", "1"}}), false, "[#nobody#] 1"},
       {"names are case-sensitive", "[#Name#]", answers({{"name", "n"}}), false, "[#Name#]"},
@@ -101,10 +72,14 @@ TEST(SubstituteAnswers, NoMatchStartsInsideATwoByteCharacter) {
     const char* expected;
   };
   const Case cases[] = {
-      {"\x81[#a#]", "\x81[#a#]"},          // '[' is the second byte of a character
-      {"\x81\x81[#a#]", "\x81\x81" "A"},   // a whole character, then the placeholder
+      {"\x81[#a#]", "\x81[#a#]"},  // '[' is the second byte of a character
+      {"\x81\x81[#a#]",
+       "\x81\x81"
+       "A"},                               // a whole character, then the placeholder
       {"x\x81[#a#][#a#]", "x\x81[#a#]A"},  // the walk comes back in step after "#]"
-      {"\x81\x40[#a#]", "\x81\x40" "A"},
+      {"\x81\x40[#a#]",
+       "\x81\x40"
+       "A"},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
@@ -118,15 +93,18 @@ TEST(SubstituteAnswers, NoMatchStartsInsideATwoByteCharacter) {
 // carry pieces of placeholders too, against the direct transcription.
 TEST(SubstituteAnswers, MatchesTheDirectTranscriptionOnGeneratedInput) {
   std::mt19937 rng(2024);
-  const std::vector<std::string> names = {"a", "b", "ab", "B", "x", "a#", "#a", "]", "", "a[",
-                                          "long_name_12"};
-  const std::vector<std::string> bits = {"[#", "#]", "[", "#", "]", "a", "b", "x", "B", " ",
-                                         "\x81", "\xE0", "\r\n", "long_name_12", "\x9F"};
+  const std::vector<std::string> names = {"a",  "b", "ab", "B",  "x",           "a#",
+                                          "#a", "]", "",   "a[", "long_name_12"};
+  const std::vector<std::string> bits = {"[#",  "#]", "[", "#",    "]",    "a",    "b",
+                                         "x",   "B",  " ", "\x81", "\xE0", "\r\n", "long_name_12",
+                                         "\x9F"};
   auto piece = [&](int count) {
     std::string s;
     for (int i = 0; i < count; ++i) {
-      if (rng() % 3 == 0) s += "[#" + names[rng() % names.size()] + "#]";
-      else s += bits[rng() % bits.size()];
+      if (rng() % 3 == 0)
+        s += "[#" + names[rng() % names.size()] + "#]";
+      else
+        s += bits[rng() % bits.size()];
     }
     return s;
   };
@@ -142,8 +120,10 @@ TEST(SubstituteAnswers, MatchesTheDirectTranscriptionOnGeneratedInput) {
     substituteAnswers(fast, map, html, lead);
     std::string described = "text \"" + text + "\", html " + std::to_string(html) +
                             ", lead bytes " + std::to_string(lead.any());
-    for (const auto& [name, entry] : map) described += ", [" + name + "]=\"" + entry.value + "\"";
-    ASSERT_EQ(fast, referenceSubstitute(text, map, html, lead)) << "round " << round << ": " << described;
+    for (const auto& [name, entry] : map)
+      described += ", [" + name + "]=\"" + entry.value + "\"";
+    ASSERT_EQ(fast, referenceSubstitute(text, map, html, lead))
+        << "round " << round << ": " << described;
   }
 }
 
@@ -190,8 +170,7 @@ TEST(ExpansionProfiles, EachHandlesMarkersItsOwnWay) {
   const std::string recipe =
       "<p>[#a#]</p>[#link1#][#__brandablex#][#screenbreak#]<p>[#b#]</p>[#pagebreak#]end";
   const auto map = answers({{"a", "1\r\n2"}, {"b", "B"}});
-  EXPECT_EQ(expandForSingleFile(recipe, map, "/o/x.html"),
-            "<p>1<br>2</p>[#link1#]<p>B</p>end");
+  EXPECT_EQ(expandForSingleFile(recipe, map, "/o/x.html"), "<p>1<br>2</p>[#link1#]<p>B</p>end");
   EXPECT_EQ(expandForSingleFile(recipe, map, "/o/x.txt"), "<p>1\r\n2</p>[#link1#]<p>B</p>end");
   EXPECT_EQ(expandForMultipage(recipe, map, "/o/x.HTML"),
             (std::vector<std::string>{"<p>1<br>2</p><p>B</p>", "end"}));
