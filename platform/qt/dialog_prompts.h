@@ -9,6 +9,7 @@ class DialogPrompts : public Prompts {
  public:
   PromptAnswer message(const MessageRequest& request) override;
   std::optional<QString> chooseFile(const FileRequest& request) override;
+  bool setUpPrinter(QPrinter& printer) override;
 };
 
 // The Qt name-filter list for (description, pattern) pairs: the pattern goes

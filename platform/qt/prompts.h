@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
+
 namespace platform {
 
 enum class PromptIcon { None, Stop, Exclamation, Question, Information };
@@ -39,6 +41,8 @@ class Prompts {
   // The chosen full path, or nothing when the user cancelled. Does not ask
   // about replacing an existing file; askForFile does that.
   virtual std::optional<QString> chooseFile(const FileRequest& request) = 0;
+  // The print dialog: sets up the printer; false when the user cancelled.
+  virtual bool setUpPrinter(QPrinter& printer) = 0;
 };
 
 // The prompts in use: the real dialogs unless a test installed its own.

@@ -1,5 +1,7 @@
 #include "platform/qt/scripted_prompts.h"
 
+#include <QPrinter>
+
 namespace platform {
 
 PromptAnswer ScriptedPrompts::message(const MessageRequest& request) {
@@ -18,6 +20,17 @@ std::optional<QString> ScriptedPrompts::chooseFile(const FileRequest& request) {
   files_.pop_front();
   if (path.isNull()) return std::nullopt;
   return path;
+}
+
+bool ScriptedPrompts::setUpPrinter(QPrinter& printer) {
+  ++printRequests_;
+  if (prints_.empty()) return false;
+  const QString pdf = prints_.front();
+  prints_.pop_front();
+  if (pdf.isNull()) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  return true;
 }
 
 }  // namespace platform

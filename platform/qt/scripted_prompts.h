@@ -18,6 +18,11 @@ class ScriptedPrompts : public Prompts {
 
   void answerNext(PromptAnswer a) { answers_.push_back(a); }
   // A path to return from the next file dialog; nothing means Cancel.
+  // Where the next print goes (a PDF file); nothing means Cancel.
+  void printNextTo(const std::optional<QString>& pdf) {
+    prints_.push_back(pdf.value_or(QString()));
+  }
+  int printRequests() const { return printRequests_; }
   void chooseNext(const std::optional<QString>& path) {
     files_.push_back(path.value_or(QString()));
   }
@@ -26,6 +31,7 @@ class ScriptedPrompts : public Prompts {
 
   PromptAnswer message(const MessageRequest& request) override;
   std::optional<QString> chooseFile(const FileRequest& request) override;
+  bool setUpPrinter(QPrinter& printer) override;
 
   const std::vector<MessageRequest>& messages() const { return messages_; }
   const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
@@ -37,6 +43,8 @@ class ScriptedPrompts : public Prompts {
  private:
   std::deque<PromptAnswer> answers_;
   std::deque<QString> files_;  // a null string stands for Cancel
+  std::deque<QString> prints_;
+  int printRequests_ = 0;
   std::vector<MessageRequest> messages_;
   std::vector<FileRequest> fileRequests_;
 };

@@ -1,0 +1,259 @@
+#include "tarnwick/package/branding.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/base/byte_io.h"
+#include "platform/base/crc32.h"
+
+namespace tarnwick {
+
+const char* const kDefaultAdvertText =
+    "Every copy of this ebook carries an advert. <u>Right now it is ours</u> - it could be "
+    "<b>yours</b>.<br><br>"
+    "Members of Tamarind Circle put their own adverts and links into resale-rights ebooks and "
+    "tools like this one, and pass them on.<br><br>"
+    "Each copy you give away then works for <b>your</b> business, for as long as it is read."
+    "<br><br>"
+    "Joining takes a few minutes, and the tools do the rebranding for you.<br><br>"
+    "<u>Join Tamarind Circle today</u> and see your name here.";
+
+namespace {
+
+namespace B = layout::branding;
+
+void replaceAll(std::string& text, std::string_view what, std::string_view with) {
+  std::size_t at = text.find(what);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (; at != std::string::npos; at = text.find(what, copied)) {
+    out.append(text, copied, at - copied);
+    out += with;
+    copied = at + what.size();
+  }
+  out.append(text, copied, std::string::npos);
+  text.swap(out);
+}
+
+void breakLines(std::string& text) {
+  if (text.find('<') != std::string::npos) return;  // HTML keeps its own breaks
+  if (text.find("\r\n") != std::string::npos)
+    replaceAll(text, "\r\n", "<br>\r\n");
+  else if (text.find('\n') != std::string::npos)
+    replaceAll(text, "\n", "<br>\r\n");
+  else if (text.find('\r') != std::string::npos)
+    replaceAll(text, "\r", "<br>\r\n");
+}
+
+}  // namespace
+
+std::uint32_t brandingIntegrity(std::span<const std::uint8_t, B::kSize> record) {
+  return platform::crc32(record.subspan(B::kCheckedFrom, B::kCheckedTo - B::kCheckedFrom));
+}
+
+std::string referralLinkFor(std::string_view templ, std::int32_t referralId,
+                            std::string_view clubAddress) {
+  const std::size_t at = templ.find("%d");
+  if (at == std::string_view::npos || std::count(templ.begin(), templ.end(), '%') != 1)
+    return std::string(clubAddress);
+  return std::string(templ.substr(0, at)) + std::to_string(referralId) +
+         std::string(templ.substr(at + 2));
+}
+
+platform::Result<BrandingValues, BrandingError> LoadBranding(
+    std::span<const std::uint8_t, B::kSize> record, std::string_view referralTemplate,
+    std::string_view clubAddress) {
+  platform::ByteReader r(record);
+  BrandingValues v;
+  if (r.u32Or0(B::unbranded) != 0) {
+    v.brandName = kClubName;
+    v.brandLink = v.referralLink = std::string(clubAddress);
+    v.cbId = kDefaultCbId;
+    v.turboId = kDefaultTurboId;
+    return v;
+  }
+  if (r.u32Or0(B::integrityValue) != brandingIntegrity(record))
+    return platform::fail(BrandingError::IntegrityFailed);
+  v.advertMode = static_cast<std::int32_t>(r.u32Or0(B::advertMode));
+  v.showBlockC = static_cast<std::int32_t>(r.u32Or0(B::showBlockC));
+  v.cbId = r.text(B::cbId);
+  v.turboId = r.text(B::turboId);
+  v.brandName = r.text(B::brandName);
+  v.brandLink = r.text(B::brandLink);
+  v.advertTitle = r.text(B::advertTitle);
+  v.advertLink = r.text(B::advertLink);
+  v.advertText = r.text(B::advertText);
+  const auto member = static_cast<std::int32_t>(r.u32Or0(B::memberNumber));
+  // The id is taken in 64 bits: a member number near the bottom of the range
+  // must not wrap.
+  const std::int64_t id = static_cast<std::int64_t>(member) - 100000;
+  v.referralLink =
+      member != 0 && id >= INT32_MIN
+          ? referralLinkFor(referralTemplate, static_cast<std::int32_t>(id), clubAddress)
+          : std::string(clubAddress);
+  return v;
+}
+
+void PrepareAdverts(BrandingValues& v, std::string_view clubAddress) {
+  breakLines(v.advertTitle);
+  breakLines(v.advertText);
+  if (v.advertMode == 0) {
+    v.advertTitle = kDefaultAdvertTitle;
+    v.advertText = kDefaultAdvertText;
+    v.advertLink = v.referralLink;
+    v.advertImage = "<BR><A href=\"" + v.referralLink +
+                    "\" target=_blank><IMG src=\"tmcxbox2.jpg\" border=0></A><BR>";
+  }
+  if (v.cbId.empty()) v.cbId = kDefaultCbId;
+  if (v.brandName.empty() || v.brandLink.empty()) {
+    v.brandName = kClubName;
+    v.brandLink = std::string(clubAddress);
+  }
+}
+
+std::string ReplacePlaceholders(std::string page, const BrandingValues& v, std::string_view title) {
+  const std::pair<std::string_view, std::string_view> order[] = {
+      {"TMC_REPLACE_EBOOKNAME", title},
+      {"TMC_REPLACE_LINK", v.referralLink},
+      {"TMC_REPLACE_BRNAME", v.brandName},
+      {"TMC_REPLACE_BRLINK", v.brandLink},
+      {"TMC_REPLACE_ADVTITLE", v.advertTitle},
+      {"TMC_REPLACE_ADVTEXT", v.advertText},
+      {"TMC_REPLACE_ADVLINK", v.advertLink},
+      {"TMC_REPLACE_IMAGE", v.advertImage},
+      {"TMC_REPLACE_CBID", v.cbId},
+      {"TMC_REPLACE_TURBO", v.turboId}};
+  for (const auto& [placeholder, value] : order)
+    replaceAll(page, placeholder, value);
+  return page;
+}
+
+std::string SwitchBlocks(std::string page, const BrandingValues& v) {
+  const bool a = v.advertMode != 1 && v.advertMode != 3;
+  const bool b = v.advertMode == 1;
+  const bool d = v.advertMode == 3;
+  const bool c = v.showBlockC != 0;
+  const std::pair<char, bool> blocks[] = {{'A', a}, {'B', b}, {'D', d}, {'C', c}};
+  for (const auto& [letter, shown] : blocks) {
+    const std::string base = std::string("TMC_REPLACE_COMMENT") + letter;
+    replaceAll(page, base + "1", shown ? "" : "<!--");
+    replaceAll(page, base + "2", shown ? "" : "-->");
+  }
+  return page;
+}
+
+namespace {
+
+bool isAddressChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("./-_$+:;=@?&").find(c) != std::string_view::npos;
+}
+
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Sorted positions of a pattern in a text, with a cursor for "the first at
+// or after p".
+class Occurrences {
+ public:
+  Occurrences(std::string_view text, std::string_view pattern) {
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos;
+         at = text.find(pattern, at + 1))
+      positions_.push_back(at);
+  }
+  std::size_t firstFrom(std::size_t p) const {
+    auto it = std::lower_bound(positions_.begin(), positions_.end(), p);
+    return it == positions_.end() ? std::string_view::npos : *it;
+  }
+
+ private:
+  std::vector<std::size_t> positions_;
+};
+
+// One pass of the conversion. The text is rebuilt in one output buffer: the
+// part before the last inserted link is settled, and every search after it
+// runs in the unconverted rest of the input, whose lower-case copy and
+// pattern positions are worked out once.
+std::string convertPass(const std::string& text, std::string_view key) {
+  constexpr std::size_t npos = std::string_view::npos;
+  std::string low(text.size(), '\0');
+  std::transform(text.begin(), text.end(), low.begin(), lower);
+  const Occurrences keys(low, key), opens(low, "<a"), closes(low, "</a");
+
+  std::string out;           // the current text up to `settled`
+  std::size_t settled = 0;   // current-text length of `out`
+  std::size_t consumed = 0;  // input bytes `out` stands for
+  // Current positions at or after `settled` map to input positions.
+  auto toInput = [&](std::size_t p) { return p - settled + consumed; };
+  auto toCurrent = [&](std::size_t i) { return i == npos ? npos : i - consumed + settled; };
+  // Lower-cased character at a current position, for the look-behinds.
+  auto lowAt = [&](std::size_t p) { return p < settled ? lower(out[p]) : low[toInput(p)]; };
+  auto behindIs = [&](std::size_t start, std::string_view what) {
+    if (start < what.size()) return false;
+    for (std::size_t i = 0; i < what.size(); ++i)
+      if (lowAt(start - what.size() + i) != what[i]) return false;
+    return true;
+  };
+
+  std::size_t k = toCurrent(keys.firstFrom(toInput(std::max<std::size_t>(10, settled))));
+  std::size_t a = toCurrent(opens.firstFrom(toInput(10)));
+  while (k != npos) {
+    if (a != npos && a < k) {
+      const std::size_t ai = toInput(a);
+      const signed char next = ai + 2 < text.size() ? static_cast<signed char>(text[ai + 2]) : 0;
+      if (next <= 32) {
+        const std::size_t e = toCurrent(closes.firstFrom(ai + 1));
+        if (e == npos)
+          a = npos;
+        else if (e < k)
+          a = toCurrent(opens.firstFrom(ai + 1));
+        else
+          k = toCurrent(keys.firstFrom(toInput(k) + 1));
+      } else {
+        a = toCurrent(opens.firstFrom(ai + 1));
+      }
+      continue;
+    }
+    const std::size_t ki = toInput(k);
+    std::size_t endI = ki + 1;
+    while (endI < text.size() && isAddressChar(low[endI]))
+      ++endI;
+    if (low[endI - 1] == '.') --endI;
+    std::size_t start = k;
+    if (behindIs(start, "http://")) start -= 7;
+    if (behindIs(start, "https://")) start -= 8;
+    // start can reach back into settled text only as far as "http(s)://",
+    // which then lies in the input too (a link never ends that way).
+    const std::size_t startI = toInput(start);
+    const std::string addressText = text.substr(startI, endI - startI);
+    const std::string href =
+        addressText.compare(0, 4, "www.") == 0 ? "http://" + addressText : addressText;
+    out.append(text, consumed, startI - consumed);
+    out += "<a href=\"" + href + "\" target=_blank>" + addressText + "</a>";
+    settled = out.size();
+    consumed = endI;
+    a = toCurrent(opens.firstFrom(consumed));
+    k = toCurrent(keys.firstFrom(consumed));
+  }
+  if (consumed == 0) return text;
+  out.append(text, consumed, npos);
+  return out;
+}
+
+}  // namespace
+
+std::string ConvertUrlsToLinks(std::string page) {
+  page = convertPass(page, "www.");
+  return convertPass(page, "http://");
+}
+
+std::string RewritePage(std::string page, const BrandingValues& values, std::string_view title) {
+  return ConvertUrlsToLinks(
+      SwitchBlocks(ReplacePlaceholders(std::move(page), values, title), values));
+}
+
+}  // namespace tarnwick

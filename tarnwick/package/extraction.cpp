@@ -1,0 +1,143 @@
+#include "tarnwick/package/extraction.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "platform/base/file_io.h"
+
+namespace tarnwick {
+
+std::optional<std::filesystem::path> CreateRunFolder(const std::filesystem::path& temp,
+                                                     std::int64_t seconds, const Report& report) {
+  std::string name = "plumcrest__" + std::to_string(seconds);
+  for (int attempt = 0; attempt < 4; ++attempt, name += 'x') {
+    const std::filesystem::path folder = temp / name;
+    if (::mkdir(folder.c_str(), 0700) == 0) return folder;
+    if (errno != EEXIST) break;
+  }
+  report(kTempNotCreated);
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                       const Report& report) {
+  try {
+    if (auto bytes = platform::readWholeFile(path)) return bytes;
+  } catch (const std::bad_alloc&) {
+  }
+  report("Unable to read file: " + path.string());
+  return std::nullopt;
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                    const Report& report) {
+  if (platform::writeWholeFile(path, bytes)) return true;
+  report("Failed to write file " + path.string());
+  return false;
+}
+
+std::string GetProgramFolder(const std::filesystem::path& exe) {
+  std::string folder = exe.parent_path().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+namespace {
+
+bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
+             const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  auto out = platform::FileWriter::create(path);
+  if (!out) return false;
+  const auto size = static_cast<std::uint64_t>(entry.fileSize);
+  if (exe.copyRangeTo(out->fd(), static_cast<std::uint64_t>(entry.fileOffset), size) != size)
+    return false;
+  if (!out->close()) return false;
+  // Program links start these, so they must be executable.
+  if (extensionOf(entry.fileName) == ".exe") ::chmod(path.c_str(), 0755);
+  return true;
+}
+
+}  // namespace
+
+bool ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
+                    const std::filesystem::path& folder, BrandingValues& values,
+                    std::string_view title, std::string_view clubAddress, const Report& report,
+                    std::string& startPage) {
+  if (!table.merged) {
+    report(kStubNotMerged);
+    return false;
+  }
+  if (table.fileCount <= 0) {
+    report(kNoFiles);
+    return false;
+  }
+  auto file = platform::FileReader::open(exe);
+  if (!file) {
+    report("Unable to read file: " + exe.string());
+    return false;
+  }
+  if (auto problem = tableProblem(table, file->size())) {
+    report("This ebook is damaged and cannot be opened. " + *problem);
+    return false;
+  }
+  PrepareAdverts(values, clubAddress);
+
+  for (const FileEntry& entry : table.entries) {
+    const std::filesystem::path path = folder / entry.fileName;
+    if (!isPageName(entry.fileName)) {
+      if (!copyOut(*file, entry, path)) {
+        report(kTempFilesNotCreated);
+        return false;
+      }
+      continue;
+    }
+    std::string page;
+    try {
+      auto bytes = file->readExact(static_cast<std::uint64_t>(entry.fileOffset),
+                                   static_cast<std::uint64_t>(entry.fileSize));
+      if (!bytes) {
+        report("Unable to read file: " + exe.string());
+        return false;
+      }
+      auto nul = std::find(bytes->begin(), bytes->end(), std::uint8_t{0});
+      page.assign(bytes->begin(), nul);
+      bytes.reset();
+      page = RewritePage(std::move(page), values, title);
+    } catch (const std::bad_alloc&) {
+      report(kInsufficientMemory);
+      return false;
+    }
+    if (!WriteWholeFile(path,
+                        std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()),
+                        report))
+      return false;
+    if (entry.fileName == "index.html" || entry.fileName == "index.htm" || startPage.empty())
+      startPage = path.string();
+  }
+  return true;
+}
+
+std::optional<int> RemoveExtractedFiles(const FileTable& table, const std::filesystem::path& folder,
+                                        const Report& report) {
+  if (!table.merged) {
+    report(kStubNotMergedAtExit);
+    return 1;
+  }
+  if (table.fileCount <= 0) {
+    report(kNoFilesAtExit);
+    return 1;
+  }
+  for (const FileEntry& entry : table.entries) {
+    if (!entry.nameTerminated || !isPlainFileName(entry.fileName)) continue;
+    std::error_code ec;
+    std::filesystem::remove(folder / entry.fileName, ec);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tarnwick {
+
+// What the viewer does with a navigation that is about to start.
+struct LetBrowserNavigate {};
+struct SaveFormAction {
+  std::string formName;  // the "f" parameter: a file of the package
+  bool openAfterSaving = false;
+};
+struct NoFormSelected {};
+struct StartProgram {
+  std::string address;  // as the browser reported it
+};
+struct OpenPdf {
+  std::string address;
+};
+using NavigationAction =
+    std::variant<LetBrowserNavigate, SaveFormAction, NoFormSelected, StartProgram, OpenPdf>;
+
+inline constexpr char kNoFormSelectedMessage[] = "No form selected";
+inline constexpr char kPdfReaderFailed[] = "Failed to activate PDF file reader";
+inline constexpr char kSpreadsheetFailed[] = "Failed to launch your Spreadsheet program";
+inline constexpr char kFormSaved[] = "New form generated and saved";
+inline constexpr char kSaveFormTitle[] = "Select where to save the new form";
+
+// Form links (the fixed base, then a query) save a form; ".exe" addresses
+// start a program; ".pdf" addresses open in the user's reader; everything
+// else is the browser's. The extension runs from the last "." to the end.
+NavigationAction dispatchNavigation(std::string_view address, std::string_view formLinkBase);
+
+// The value of name= in the text after the address's last "?" (a plain
+// substring search), up to the next "&"; empty when absent.
+std::string GetUrlParameter(std::string_view address, std::string_view name);
+
+// The name offered when saving a form: the source's file name, lower-cased.
+std::string suggestedFormName(std::string_view sourcePath);
+
+}  // namespace tarnwick

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <QWebEngineView>
+#include <memory>
+
+class QPrinter;
+
+namespace platform {
+class BrowserBridge;
+}
+
+namespace tarnwick {
+
+// What the view needs to know of the running ebook.
+struct ViewerContext {
+  QString title;          // captions of messages
+  QString startPage;      // full path of the extracted start page
+  QString tempFolder;     // the per-run folder
+  bool software = false;  // a package with a program: keys are not filtered
+};
+
+// The browser view: Home, Back, Forward and Print, the input filter, and the
+// hand-over of form, program and PDF links to the system.
+class CTarnwickView : public QWebEngineView {
+  Q_OBJECT
+ public:
+  CTarnwickView(const ViewerContext& context, QWidget* parent = nullptr);
+  ~CTarnwickView() override;
+
+  platform::BrowserBridge* bridge() const { return bridge_; }
+
+ public slots:
+  void onHome();
+  void onBack();
+  void onForward();
+  void onPrint();
+
+ signals:
+  // A print job ended (true when it produced output).
+  void printDone(bool ok);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool insideView(QObject* object) const;
+  void dispatch(const QString& address);
+  void saveForm(const QString& source, bool openAfterSaving);
+  void showError(const QString& text);
+
+  const ViewerContext& context_;
+  platform::BrowserBridge* bridge_;
+  std::unique_ptr<QPrinter> printer_;
+  bool ctrlHeld_ = false;
+};
+
+}  // namespace tarnwick

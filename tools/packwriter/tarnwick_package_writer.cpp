@@ -1,0 +1,161 @@
+#include "tools/packwriter/tarnwick_package_writer.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <limits>
+
+#include "platform/base/byte_io.h"
+#include "platform/base/crc32.h"
+#include "platform/base/file_io.h"
+#include "tarnwick/package/viewer_layout.h"
+
+namespace packwriter {
+
+namespace {
+
+namespace L = tarnwick::layout;
+using platform::ByteWriter;
+using platform::fail;
+
+// Writes text into a field, remembering the first that does not fit.
+struct Filler {
+  ByteWriter w;
+  std::string error;
+  void text(platform::FieldSpan f, const std::string& s, const char* name) {
+    if (!w.text(f, s) && error.empty())
+      error = std::string(name) + " holds " + std::to_string(s.size()) +
+              " bytes; the field takes " + std::to_string(f.size - 1);
+  }
+  void word(platform::FieldSpan f, std::int32_t v) { w.u32(f, static_cast<std::uint32_t>(v)); }
+};
+
+}  // namespace
+
+WriteResult<std::size_t> findRecord(std::span<const std::uint8_t> stub, std::string_view marker,
+                                    std::uint32_t endAt) {
+  std::optional<std::size_t> found;
+  const auto* data = stub.data();
+  for (std::size_t p = 0; p + endAt + marker.size() <= stub.size(); ++p) {
+    const void* hit = std::memchr(data + p, marker[0], stub.size() - p);
+    if (!hit) break;
+    p = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data);
+    if (p + endAt + marker.size() > stub.size()) break;
+    if (std::memcmp(data + p, marker.data(), marker.size()) == 0 &&
+        std::memcmp(data + p + endAt, marker.data(), marker.size()) == 0) {
+      if (found) return fail(WriteError::StubUnreadable, "a record appears twice in the stub");
+      found = p;
+    }
+  }
+  if (!found)
+    return fail(WriteError::StubUnreadable,
+                "no record marked \"" + std::string(marker.substr(0, 8)) + "...\" in the stub");
+  return *found;
+}
+
+WriteResult<std::size_t> fillTarnwickRecords(std::vector<std::uint8_t>& stub,
+                                             const TarnwickPackage& p,
+                                             const std::vector<std::uint64_t>& sizes) {
+  auto title = findRecord(stub, L::title::kMarker, L::title::kEndMarkerAt);
+  auto branding = findRecord(stub, L::branding::kMarker, L::branding::kEndMarkerAt);
+  auto files = findRecord(stub, L::files::kMarker, L::files::kEndMarkerAt);
+  if (!title) return title.failure();
+  if (!branding) return branding.failure();
+  if (!files) return files.failure();
+  if (p.files.size() > L::files::kMaxEntries)
+    return fail(WriteError::TooLarge, "an ebook holds at most 100 files");
+
+  auto record = [&](std::size_t at, std::uint32_t size) {
+    return std::span(stub).subspan(at, size);
+  };
+  // Between the markers everything is written afresh.
+  auto clearInside = [&](std::size_t at, std::uint32_t endAt) {
+    std::memset(stub.data() + at + L::kMarkerSize, 0, endAt - L::kMarkerSize);
+  };
+
+  clearInside(*title, L::title::kEndMarkerAt);
+  Filler t{ByteWriter(record(*title, L::title::kSize)), {}};
+  t.word(L::title::untitled, p.title ? 0 : 1);
+  if (p.title) t.text(L::title::title, *p.title, "title");
+  t.word(
+      L::title::integrityValue,
+      static_cast<std::int32_t>(platform::crc32(record(*title, L::title::kSize).subspan(60, 996))));
+
+  clearInside(*branding, L::branding::kEndMarkerAt);
+  const TarnwickBranding& b = p.branding;
+  Filler r{ByteWriter(record(*branding, L::branding::kSize)), {}};
+  r.word(L::branding::unbranded, b.unbranded ? 1 : 0);
+  r.word(L::branding::memberNumber, b.memberNumber);
+  r.word(L::branding::advertMode, b.advertMode);
+  r.word(L::branding::showBlockC, b.showBlockC ? 1 : 0);
+  r.text(L::branding::cbId, b.cbId, "cbId");
+  r.text(L::branding::turboId, b.turboId, "turboId");
+  r.text(L::branding::brandName, b.brandName, "brandName");
+  r.text(L::branding::brandLink, b.brandLink, "brandLink");
+  r.text(L::branding::advertTitle, b.advertTitle, "advertTitle");
+  r.text(L::branding::advertLink, b.advertLink, "advertLink");
+  r.text(L::branding::advertText, b.advertText, "advertText");
+  const auto checked =
+      record(*branding, L::branding::kSize)
+          .subspan(L::branding::kCheckedFrom, L::branding::kCheckedTo - L::branding::kCheckedFrom);
+  r.word(L::branding::integrityValue, static_cast<std::int32_t>(platform::crc32(checked)));
+
+  clearInside(*files, L::files::kEndMarkerAt);
+  Filler f{ByteWriter(record(*files, L::files::kSize)), {}};
+  f.word(L::files::fileCount, static_cast<std::int32_t>(p.files.size()));
+  f.word(L::files::showMenu, p.showMenu ? 1 : 0);
+  std::uint64_t offset = stub.size();
+  for (std::size_t i = 0; i < p.files.size(); ++i) {
+    if (offset + sizes[i] > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      return fail(WriteError::TooLarge, "the ebook would pass 2 GiB");
+    const std::uint32_t at = L::files::kEntriesAt + static_cast<std::uint32_t>(i) * L::entry::kSize;
+    f.word({at + L::entry::fileOffset.offset, 4}, static_cast<std::int32_t>(offset));
+    f.word({at + L::entry::fileSize.offset, 4}, static_cast<std::int32_t>(sizes[i]));
+    f.text({at + L::entry::fileName.offset, L::entry::fileName.size}, p.files[i].name, "file name");
+    offset += sizes[i];
+  }
+  for (const std::string* error : {&t.error, &r.error, &f.error})
+    if (!error->empty()) return fail(WriteError::TextTooLong, *error);
+  return *files;
+}
+
+WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubPath,
+                                              const TarnwickPackage& p,
+                                              const std::filesystem::path& output) {
+  auto stub = platform::readWholeFile(stubPath);
+  if (!stub) return fail(WriteError::StubUnreadable, stubPath.string());
+  std::vector<std::uint64_t> sizes;
+  for (const TarnwickFile& file : p.files) {
+    if (file.source.empty()) {
+      sizes.push_back(file.bytes.size());
+      continue;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file.source, ec);
+    if (ec) return fail(WriteError::StubUnreadable, "cannot read " + file.source.string());
+    sizes.push_back(size);
+  }
+  auto filled = fillTarnwickRecords(*stub, p, sizes);
+  if (!filled) return filled.failure();
+
+  auto out = platform::FileWriter::create(output);
+  if (!out || !out->write(*stub)) return fail(WriteError::OutputUnwritable, output.string());
+  std::uint64_t total = stub->size();
+  for (std::size_t i = 0; i < p.files.size(); ++i) {
+    const TarnwickFile& file = p.files[i];
+    bool ok = true;
+    if (file.source.empty()) {
+      ok = out->write(file.bytes);
+    } else {
+      auto in = platform::FileReader::open(file.source);
+      ok = in && in->copyRangeTo(out->fd(), 0, sizes[i]) == sizes[i];
+    }
+    if (!ok) return fail(WriteError::OutputUnwritable, output.string());
+    total += sizes[i];
+  }
+  if (!out->close()) return fail(WriteError::OutputUnwritable, output.string());
+  ::chmod(output.c_str(), 0755);
+  return total;
+}
+
+}  // namespace packwriter

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "tools/packwriter/tarnwick_package_writer.h"
+
+namespace mergetool {
+
+// Reads an ebook manifest (JSON) naming the files, title, menu and branding.
+// File paths are relative to the manifest's folder; a file is stored under
+// its own name.
+bool readEbookManifest(const std::filesystem::path& manifest, packwriter::TarnwickPackage& out,
+                       std::string& error);
+
+// Prints the records and the file table of a merged (or fresh) stub.
+bool inspectEbook(const std::filesystem::path& program, std::ostream& out);
+
+}  // namespace mergetool
