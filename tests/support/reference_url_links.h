@@ -1,0 +1,66 @@
+#pragma once
+
+// Plain addresses turned into links exactly as the steps are written: the
+// text and its lower-case copy are rebuilt after every address. For tests
+// and the fuzzer to hold the linear version against.
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+inline std::string referenceConvertPass(std::string t, std::string_view key) {
+  auto lowerOf = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+  };
+  auto isAddress = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("./-_$+:;=@?&").find(c) != std::string_view::npos;
+  };
+  constexpr auto npos = std::string::npos;
+  std::string l = lowerOf(t);
+  std::size_t k = l.find(key, 10);
+  std::size_t a = l.find("<a", 10);
+  while (k != npos) {
+    if (a != npos && a < k) {
+      const signed char c = a + 2 < t.size() ? static_cast<signed char>(t[a + 2]) : 0;
+      if (c <= 32) {
+        const std::size_t e = l.find("</a", a + 1);
+        if (e == npos)
+          a = npos;
+        else if (e < k)
+          a = l.find("<a", a + 1);
+        else
+          k = l.find(key, k + 1);
+      } else {
+        a = l.find("<a", a + 1);
+      }
+      continue;
+    }
+    std::size_t end = k + 1;
+    while (end < t.size() && isAddress(l[end]))
+      ++end;
+    if (l[end - 1] == '.') --end;
+    std::size_t start = k;
+    if (start >= 7 && l.compare(start - 7, 7, "http://") == 0) start -= 7;
+    if (start >= 8 && l.compare(start - 8, 8, "https://") == 0) start -= 8;
+    const std::string text = t.substr(start, end - start);
+    const std::string href = text.compare(0, 4, "www.") == 0 ? "http://" + text : text;
+    const std::string link = "<a href=\"" + href + "\" target=_blank>" + text + "</a>";
+    t = t.substr(0, start) + link + t.substr(end);
+    l = lowerOf(t);
+    a = l.find("<a", start + link.size());
+    k = l.find(key, start + link.size());
+  }
+  return t;
+}
+
+inline std::string referenceConvertUrlsToLinks(std::string page) {
+  return referenceConvertPass(referenceConvertPass(std::move(page), "www."), "http://");
+}
+
+}  // namespace testing_support

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/base/byte_io.h"
+#include "tarnwick/package/extraction.h"
+#include "tests/support/tarnwick_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace tarnwick;
+using testing_support::ebookFile;
+using testing_support::TempDir;
+namespace L = tarnwick::layout;
+
+class Extraction : public ::testing::Test {
+ protected:
+  // Merges files into an ebook and extracts it into a fresh folder.
+  bool extract(const std::vector<packwriter::TarnwickFile>& files) {
+    packwriter::TarnwickPackage p;
+    p.title = "Book";
+    p.files = files;
+    testing_support::mergeEbook(dir_ / "book", p);
+    table_ = readFileTable(testing_support::recordsOf(dir_ / "book").files);
+    return extractTable(table_);
+  }
+
+  bool extractTable(const FileTable& table) {
+    std::filesystem::remove_all(dir_ / "run");
+    std::filesystem::create_directories(dir_ / "run");
+    startPage_.clear();
+    messages_.clear();
+    BrandingValues values;
+    return ExtractPackage(
+        dir_ / "book", table, dir_ / "run", values, "Book", "http://club.example/",
+        [this](const std::string& m) { messages_.push_back(m); }, startPage_);
+  }
+
+  std::string startName() const { return std::filesystem::path(startPage_).filename().string(); }
+
+  TempDir dir_;
+  FileTable table_;
+  std::string startPage_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(Extraction, TheStartPageIsTheLastIndexPageOrTheFirstPage) {
+  using Files = std::vector<const char*>;
+  struct Case {
+    Files names;
+    const char* start;
+  };
+  const Case cases[] = {
+      {{"articles.html", "index.html"}, "index.html"},
+      {{"index.htm", "a.html", "index.html"}, "index.html"},
+      {{"index.html", "index.htm"}, "index.htm"},
+      {{"first.html", "Index.html"}, "first.html"},
+      {{"logo.png", "Chapter.HTM", "b.html"}, "Chapter.HTM"},
+      {{"logo.png", "readme"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<packwriter::TarnwickFile> files;
+    for (const char* n : c.names)
+      files.push_back(ebookFile(n, "<p>page</p>"));
+    ASSERT_TRUE(extract(files));
+    EXPECT_EQ(startName(), c.start);
+    EXPECT_TRUE(messages_.empty());
+  }
+}
+
+TEST_F(Extraction, PagesAreRewrittenAndCutAtANulOtherFilesAreCopied) {
+  const std::string binary("BIN\0ARY", 7);
+  ASSERT_TRUE(
+      extract({ebookFile("index.html", std::string("<p>TMC_REPLACE_EBOOKNAME</p>\0rest", 33)),
+               ebookFile("data.bin", binary), ebookFile("setup.exe", "MZ"),
+               ebookFile("readme", "www.not.a.page.example")}));
+  EXPECT_EQ(testing_support::readText(dir_ / "run" / "index.html"), "<p>Book</p>");
+  EXPECT_EQ(testing_support::readText(dir_ / "run" / "data.bin"), binary);
+  EXPECT_EQ(testing_support::readText(dir_ / "run" / "readme"), "www.not.a.page.example");
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "run" / "setup.exe").c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+
+  EXPECT_FALSE(RemoveExtractedFiles(table_, dir_ / "run", [](const std::string&) {}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
+}
+
+TEST_F(Extraction, UnmergedAndEmptyPackagesSayWhy) {
+  const auto fresh = testing_support::freshStubRecords();
+  testing_support::writeBytes(dir_ / "book", testing_support::fakeViewerStub());
+  const FileTable unmerged = readFileTable(fresh.files);
+  EXPECT_FALSE(extractTable(unmerged));
+  EXPECT_EQ(messages_, std::vector<std::string>{"Stub not merged with any HTML/image files"});
+  std::vector<std::string> atExit;
+  auto report = [&](const std::string& m) { atExit.push_back(m); };
+  EXPECT_EQ(RemoveExtractedFiles(unmerged, dir_ / "run", report), 1);
+
+  ASSERT_FALSE(extract({}));
+  EXPECT_EQ(messages_, std::vector<std::string>{"There are no HTML/image files in the package"});
+  EXPECT_EQ(RemoveExtractedFiles(table_, dir_ / "run", report), 1);
+  EXPECT_EQ(atExit, (std::vector<std::string>{"Stub not merged with form files",
+                                              "There are no image files in the package"}));
+}
+
+TEST_F(Extraction, DamagedTablesAreRefusedBeforeAnythingIsWritten) {
+  ASSERT_TRUE(extract({ebookFile("index.html", "<p>a</p>"), ebookFile("b.png", "PNG")}));
+  const FileTable good = table_;
+  const auto size = std::filesystem::file_size(dir_ / "book");
+  struct Case {
+    const char* name;
+    std::function<void(FileTable&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"more than 100 files", [](FileTable& t) { t.fileCount = 101; }},
+      {"past the end",
+       [&](FileTable& t) { t.entries[1].fileOffset = static_cast<std::int32_t>(size); }},
+      {"size past the end", [](FileTable& t) { t.entries[1].fileSize = 0x7FFFFFFF; }},
+      {"negative offset", [](FileTable& t) { t.entries[0].fileOffset = -5; }},
+      {"no NUL in the name", [](FileTable& t) { t.entries[1].nameTerminated = false; }},
+      {"a folder in the name", [](FileTable& t) { t.entries[1].fileName = "sub/b.png"; }},
+      {"climbing out", [](FileTable& t) { t.entries[1].fileName = "../b.png"; }},
+      {"a backslash", [](FileTable& t) { t.entries[1].fileName = "..\\b.png"; }},
+      {"dot dot", [](FileTable& t) { t.entries[1].fileName = ".."; }},
+  };
+  // A file beside the run folder that a climbing name would reach.
+  testing_support::writeText(dir_ / "b.png", "not ours");
+  for (const auto& c : cases) {
+    FileTable t = good;
+    c.damage(t);
+    EXPECT_FALSE(extractTable(t)) << c.name;
+    ASSERT_EQ(messages_.size(), 1u) << c.name;
+    EXPECT_EQ(messages_[0].rfind("This ebook is damaged and cannot be opened.", 0), 0u)
+        << messages_[0];
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run")) << c.name;
+    // Clean-up deletes only plain names inside the folder.
+    EXPECT_FALSE(RemoveExtractedFiles(t, dir_ / "run", [](const std::string&) {}));
+    EXPECT_EQ(testing_support::readText(dir_ / "b.png"), "not ours") << c.name;
+  }
+}
+
+TEST_F(Extraction, ARunFolderGetsAnXWhileTheNameIsTaken) {
+  std::vector<std::string> messages;
+  auto report = [&](const std::string& m) { messages.push_back(m); };
+  const auto temp = dir_ / "temp";
+  std::filesystem::create_directories(temp);
+  std::vector<std::string> names;
+  for (int i = 0; i < 4; ++i) {
+    auto folder = CreateRunFolder(temp, 1700000000, report);
+    ASSERT_TRUE(folder);
+    names.push_back(folder->filename().string());
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"plumcrest__1700000000", "plumcrest__1700000000x",
+                                      "plumcrest__1700000000xx", "plumcrest__1700000000xxx"}));
+  EXPECT_FALSE(CreateRunFolder(temp, 1700000000, report));
+  EXPECT_EQ(messages, std::vector<std::string>{"Error - unable to create TEMP folder"});
+  EXPECT_FALSE(CreateRunFolder(dir_ / "no" / "such", 1, report));
+}
+
+TEST(WholeFiles, SayWhatFailed) {
+  TempDir dir;
+  std::vector<std::string> messages;
+  auto report = [&](const std::string& m) { messages.push_back(m); };
+  EXPECT_FALSE(ReadWholeFile(dir / "missing", report));
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  EXPECT_FALSE(WriteWholeFile(dir / "no" / "dir" / "f", bytes, report));
+  EXPECT_TRUE(WriteWholeFile(dir / "f", bytes, report));
+  EXPECT_EQ(*ReadWholeFile(dir / "f", report), bytes);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "Unable to read file: " + (dir / "missing").string());
+  EXPECT_EQ(messages[1], "Failed to write file " + (dir / "no" / "dir" / "f").string());
+  EXPECT_EQ(GetProgramFolder("/opt/Books/Garden"), "/opt/Books/");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "tarnwick/shell/launch_dispatch.h"
+
+namespace {
+
+using namespace tarnwick;
+constexpr char kBase[] = "http://forms.vellumkeep.example/";
+
+TEST(UrlParameter, IsAPlainSubstringSearchInTheLastQuery) {
+  struct Case {
+    const char* address;
+    const char* name;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"http://h/?f=a.xls&l=1", "f", "a.xls"},
+      {"http://h/?f=a.xls&l=1", "l", "1"},
+      {"http://h/?xf=b.xls", "f", "b.xls"},
+      {"http://h/?f=", "f", ""},
+      {"http://h/?g=1", "f", ""},
+      {"http://h/?a=1?f=z", "f", "z"},
+      {"f=whole", "f", "whole"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GetUrlParameter(c.address, c.name), c.value) << c.address;
+}
+
+TEST(Dispatch, SendsFormsProgramsAndPdfsToTheSystem) {
+  auto kind = [](const NavigationAction& a) { return a.index(); };
+  const NavigationAction save =
+      dispatchNavigation("http://forms.vellumkeep.example/?f=Plan.xls&l=1", kBase);
+  ASSERT_TRUE(std::holds_alternative<SaveFormAction>(save));
+  EXPECT_EQ(std::get<SaveFormAction>(save).formName, "Plan.xls");
+  EXPECT_TRUE(std::get<SaveFormAction>(save).openAfterSaving);
+  EXPECT_FALSE(std::get<SaveFormAction>(dispatchNavigation(std::string(kBase) + "?f=a&l=2", kBase))
+                   .openAfterSaving);
+  EXPECT_FALSE(std::get<SaveFormAction>(dispatchNavigation(std::string(kBase) + "?f=a", kBase))
+                   .openAfterSaving);
+
+  struct Case {
+    std::string address;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {std::string(kBase) + "?l=1", kind(NoFormSelected{})},
+      {std::string(kBase) + "?f=&l=1", kind(NoFormSelected{})},
+      {std::string(kBase) + "?xf=a.xls", kind(SaveFormAction{})},
+      {"http://FORMS.vellumkeep.example/?f=a.xls", kind(LetBrowserNavigate{})},
+      {"file:///tmp/p/setup.exe", kind(StartProgram{})},
+      {"file:///tmp/p/SETUP.EXE", kind(StartProgram{})},
+      {"http://site.example/tool.exe", kind(StartProgram{})},
+      {"file:///tmp/p/Guide.PDF", kind(OpenPdf{})},
+      {"http://site.example/guide.pdf?page=2", kind(LetBrowserNavigate{})},
+      {"file:///tmp/p/index.html", kind(LetBrowserNavigate{})},
+      {"file:///tmp/p.exe/readme", kind(LetBrowserNavigate{})},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dispatchNavigation(c.address, kBase).index(), c.expected) << c.address;
+}
+
+TEST(Dispatch, SuggestsTheFormsNameInLowerCase) {
+  EXPECT_EQ(suggestedFormName("/tmp/plumcrest__1/Planting-Plan.XLS"), "planting-plan.xls");
+  EXPECT_EQ(suggestedFormName("Plan.xls"), "plan.xls");
+}
+
+}  // namespace
