@@ -103,3 +103,24 @@ QString elementClass(QWebEngineView* view, const QString& id) {
 }
 
 }  // namespace gui_test
+
+namespace gui_test {
+
+bool clickSelector(QWebEngineView* view, const QString& selector) {
+  const QVariantList xy =
+      evaluate(view,
+               "(function(s){var e=document.querySelector(s); if(!e) return null;"
+               " e.scrollIntoView({block:'center'}); var r=e.getBoundingClientRect();"
+               " return [r.left + Math.min(r.width/2, 20), r.top + r.height/2];})(" +
+                   jsString(selector) + ")")
+          .toList();
+  if (xy.size() != 2) return false;
+  clickAt(view, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+  return true;
+}
+
+QString pageText(QWebEngineView* view) {
+  return evaluate(view, "document.body ? document.body.innerText : ''").toString();
+}
+
+}  // namespace gui_test

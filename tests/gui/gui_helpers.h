@@ -43,3 +43,13 @@ QString elementValue(QWebEngineView* view, const QString& id);
 QString elementClass(QWebEngineView* view, const QString& id);
 
 }  // namespace gui_test
+
+namespace gui_test {
+
+// Clicks the first element matching a CSS selector; false when there is none.
+bool clickSelector(QWebEngineView* view, const QString& selector);
+
+// The page's visible text.
+QString pageText(QWebEngineView* view);
+
+}  // namespace gui_test

@@ -1,0 +1,307 @@
+// The viewer from terms prompt to exit, on the real stub and browser engine.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+#include "platform/qt/browser_bridge.h"
+#include "platform/qt/external_open.h"
+#include "platform/qt/process_start.h"
+#include "platform/qt/scripted_prompts.h"
+#include "platform/qt/settings_store.h"
+#include "tarnwick/shell/main_frame.h"
+#include "tarnwick/shell/tarnwick_app.h"
+#include "tests/gui/gui_helpers.h"
+#include "tests/support/tarnwick_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/tarnwick-merge/merge_manifest.h"
+
+namespace {
+
+using tarnwick::CTarnwickApp;
+using testing_support::TempDir;
+
+std::vector<std::filesystem::path> runFolders() {
+  std::vector<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::directory_iterator(std::getenv("TMPDIR")))
+    if (e.path().filename().string().rfind("plumcrest__", 0) == 0) found.push_back(e.path());
+  return found;
+}
+
+void setTerms(const QString& title, int value) {
+  platform::SettingsStore store("Vellumkeep", platform::settingsSafeName(title));
+  store.writeInt("LU", "Terms", value);
+  store.sync();
+}
+
+class Viewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setExternalOpener([this](const QUrl& url) {
+      opened_.push_back(url);
+      return openerResult_;
+    });
+    platform::setProgramStarter([this](const QString& path) {
+      started_.push_back(path);
+      return true;
+    });
+    ASSERT_TRUE(runFolders().empty());
+  }
+  void TearDown() override {
+    app_.reset();
+    platform::setExternalOpener({});
+    platform::setProgramStarter({});
+    for (const auto& f : runFolders())
+      std::filesystem::remove_all(f);
+  }
+
+  // Merges the example ebook, or a given package, onto the real stub.
+  std::filesystem::path merge(std::optional<packwriter::TarnwickPackage> package = std::nullopt) {
+    packwriter::TarnwickPackage p;
+    if (package) {
+      p = *package;
+    } else {
+      std::string error;
+      EXPECT_TRUE(mergetool::readEbookManifest(EXAMPLE_EBOOK "/manifest.json", p, error)) << error;
+    }
+    const auto out = dir_ / "ebook";
+    testing_support::mergeEbook(out, p, TARNWICK_STUB);
+    return out;
+  }
+
+  CTarnwickApp::Start start(const std::filesystem::path& ebook) {
+    app_ = std::make_unique<CTarnwickApp>(
+        tarnwick::ViewerSource{ebook, testing_support::recordsOf(ebook)});
+    return app_->initInstance();
+  }
+
+  QWebEngineView* view() const { return app_->mainFrame()->view(); }
+
+  bool waitForPage(const QString& name) {
+    return gui_test::waitUntil([&] { return view()->url().fileName() == name; }) &&
+           gui_test::waitForDocument(view());
+  }
+
+  TempDir dir_;
+  platform::ScriptedPrompts prompts_;
+  std::unique_ptr<CTarnwickApp> app_;
+  std::vector<QUrl> opened_;
+  std::vector<QString> started_;
+  bool openerResult_ = true;
+};
+
+TEST_F(Viewer, AcceptedTermsAreStoredAndTheRebrandedStartPageShows) {
+  setTerms("Garden Notes", 0);
+  prompts_.answerNext(platform::PromptAnswer::Yes);
+  ASSERT_EQ(start(merge()), CTarnwickApp::Start::Shown);
+  ASSERT_EQ(prompts_.messages().size(), 1u);
+  const auto& terms = prompts_.messages()[0];
+  EXPECT_TRUE(terms.text.startsWith("The terms of using this ebook include your agreement"));
+  EXPECT_TRUE(
+      terms.text.endsWith("Do you accept these terms of use ?  (If you click Yes this message "
+                          "will not appear again)"));
+  EXPECT_EQ(terms.caption, "Garden Notes");
+  EXPECT_EQ(terms.icon, platform::PromptIcon::Question);
+  EXPECT_EQ(terms.buttons, platform::PromptButtons::YesNo);
+  EXPECT_EQ(terms.defaultAnswer, platform::PromptAnswer::No);
+
+  ASSERT_TRUE(waitForPage("index.html"));
+  const QString text = gui_test::pageText(view());
+  EXPECT_TRUE(text.contains("Brought to you by Greenleaf Books"));
+  EXPECT_TRUE(text.contains("Grow more with less"));  // block B, advert mode 1
+  EXPECT_TRUE(text.contains("Reseller bonus"));       // block C
+  EXPECT_FALSE(text.contains("companion course"));    // block D hidden
+  EXPECT_FALSE(text.contains("TMC_REPLACE"));
+  EXPECT_TRUE(app_->mainFrame()->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(app_->mainFrame()->windowTitle(), "Garden Notes");
+
+  const auto folders = runFolders();
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(app_->exitInstance(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folders[0]));
+
+  // The next start asks no more.
+  prompts_.clear();
+  ASSERT_EQ(start(merge()), CTarnwickApp::Start::Shown);
+  EXPECT_TRUE(prompts_.messages().empty());
+  EXPECT_EQ(app_->exitInstance(), 0);
+}
+
+TEST_F(Viewer, RefusedTermsEndWithCodeOneBeforeAnyFolderExists) {
+  setTerms("Garden Notes", 0);
+  prompts_.answerNext(platform::PromptAnswer::No);
+  ASSERT_EQ(start(merge()), CTarnwickApp::Start::Ended);
+  EXPECT_EQ(app_->endCode(), 1);
+  EXPECT_TRUE(runFolders().empty());
+  EXPECT_EQ(platform::SettingsStore("Vellumkeep", "Garden Notes").readInt("LU", "Terms", 0), 0);
+}
+
+TEST_F(Viewer, HomeBackAndForwardAndTheCaptionStays) {
+  setTerms("Garden Notes", 1);
+  ASSERT_EQ(start(merge()), CTarnwickApp::Start::Shown);
+  ASSERT_TRUE(waitForPage("index.html"));
+  ASSERT_TRUE(gui_test::clickSelector(view(), "a[href='chapter1.html']"));
+  ASSERT_TRUE(waitForPage("chapter1.html"));
+  EXPECT_EQ(view()->title(), "Chapter 1: Soil");
+  EXPECT_EQ(app_->mainFrame()->windowTitle(), "Garden Notes");
+  // Plain addresses became links.
+  EXPECT_EQ(
+      gui_test::evaluate(view(), "document.querySelectorAll('a[target=_blank]').length").toInt(),
+      4);
+
+  auto* frame = app_->mainFrame();
+  auto command = [&](int id) {
+    for (QAction* a : frame->menuBar()->actions())
+      if (a->data().toInt() == id) a->trigger();
+  };
+  command(tarnwick::CMainFrame::kBack);
+  ASSERT_TRUE(waitForPage("index.html"));
+  command(tarnwick::CMainFrame::kForward);
+  ASSERT_TRUE(waitForPage("chapter1.html"));
+  command(tarnwick::CMainFrame::kHome);
+  ASSERT_TRUE(waitForPage("index.html"));
+  EXPECT_EQ(app_->exitInstance(), 0);
+}
+
+TEST_F(Viewer, FormLinksSaveACopyThroughTheDialog) {
+  setTerms("Garden Notes", 1);
+  ASSERT_EQ(start(merge()), CTarnwickApp::Start::Shown);
+  ASSERT_TRUE(waitForPage("index.html"));
+  ASSERT_TRUE(gui_test::clickSelector(view(), "a[href='resources.html']"));
+  ASSERT_TRUE(waitForPage("resources.html"));
+
+  const auto copy = dir_ / "my-plan.xls";
+  prompts_.chooseNext(QString::fromStdString(copy.string()));
+  ASSERT_TRUE(gui_test::clickSelector(view(), "a[href$='Planting-Plan.xls']"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; }));
+  ASSERT_EQ(prompts_.fileRequests().size(), 1u);
+  const auto& request = prompts_.fileRequests()[0];
+  EXPECT_EQ(request.title, "Select where to save the new form");
+  EXPECT_EQ(request.suggestedName, "planting-plan.xls");
+  EXPECT_EQ(request.defaultExtension, "xls");
+  EXPECT_EQ(prompts_.messages()[0].text, "New form generated and saved");
+  EXPECT_EQ(prompts_.messages()[0].icon, platform::PromptIcon::Information);
+  EXPECT_EQ(testing_support::readText(copy),
+            testing_support::readText(EXAMPLE_EBOOK "/Planting-Plan.xls"));
+  EXPECT_EQ(view()->url().fileName(), "resources.html");  // the page stays
+
+  // With l=1 the copy is opened instead; a cancelled dialog does nothing.
+  prompts_.chooseNext(QString::fromStdString((dir_ / "opened").string()));
+  ASSERT_TRUE(gui_test::clickSelector(view(), "a[href$='l=1']"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return !opened_.empty(); }));
+  EXPECT_EQ(opened_.back().toLocalFile(), QString::fromStdString((dir_ / "opened.xls").string()));
+  ASSERT_TRUE(gui_test::clickSelector(view(), "a[href$='l=1']"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.fileRequests().size() == 3; }));
+  EXPECT_EQ(prompts_.messages().size(), 1u);
+
+  // A PDF goes to the user's reader; when that fails, the viewer says so.
+  ASSERT_TRUE(gui_test::clickSelector(view(), "a[href='guide.pdf']"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return opened_.size() == 2; }));
+  EXPECT_EQ(opened_.back().fileName(), "guide.pdf");
+  openerResult_ = false;
+  ASSERT_TRUE(gui_test::clickSelector(view(), "a[href='guide.pdf']"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 2; }));
+  EXPECT_EQ(prompts_.messages()[1].text, "Failed to activate PDF file reader");
+  EXPECT_EQ(view()->url().fileName(), "resources.html");
+  EXPECT_EQ(app_->exitInstance(), 0);
+}
+
+TEST_F(Viewer, ProgramsStartOnlyFromThisMachineAndKeysAreLeftAlone) {
+  packwriter::TarnwickPackage p;
+  p.title = "Toolkit";
+  p.files = {testing_support::ebookFile("index.html",
+                                        "<html><body><a id=local href=\"setup.exe\">Install</a> "
+                                        "<a id=web href=\"http://site.example/tool.exe\">Web</a> "
+                                        "<input id=box></body></html>"),
+             testing_support::ebookFile("setup.exe", "#!/bin/sh\n")};
+  setTerms("Toolkit", 0);
+  prompts_.answerNext(platform::PromptAnswer::Yes);
+  ASSERT_EQ(start(merge(p)), CTarnwickApp::Start::Shown);
+  EXPECT_TRUE(prompts_.messages()[0].text.startsWith("The terms of using this software"));
+  ASSERT_TRUE(waitForPage("index.html"));
+  ASSERT_TRUE(gui_test::clickElement(view(), "local"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return !started_.empty(); }));
+  EXPECT_EQ(started_[0], app_->context().tempFolder + "/setup.exe");
+  ASSERT_TRUE(gui_test::clickElement(view(), "web"));
+  QTest::qWait(500);
+  EXPECT_EQ(started_.size(), 1u);
+  EXPECT_EQ(view()->url().fileName(), "index.html");
+
+  // Software mode: Ctrl shortcuts reach the page.
+  ASSERT_TRUE(gui_test::typeInto(view(), "box", "abc"));
+  QTest::keyClick(view()->focusProxy(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(view()->focusProxy(), "x");
+  EXPECT_TRUE(gui_test::waitUntil([&] { return gui_test::elementValue(view(), "box") == "x"; }));
+  EXPECT_EQ(app_->exitInstance(), 0);
+}
+
+TEST_F(Viewer, EbookModeSwallowsCtrlKeysAndShowMenuZeroHidesTheMenu) {
+  packwriter::TarnwickPackage p;
+  p.title = "Quiet Book";
+  p.showMenu = false;
+  p.files = {testing_support::ebookFile("index.html", "<html><body><input id=box></body></html>")};
+  setTerms("Quiet Book", 1);
+  ASSERT_EQ(start(merge(p)), CTarnwickApp::Start::Shown);
+  EXPECT_EQ(app_->mainFrame()->menuWidget(), nullptr);
+  EXPECT_EQ(view()->contextMenuPolicy(), Qt::NoContextMenu);
+  ASSERT_TRUE(waitForPage("index.html"));
+  ASSERT_TRUE(gui_test::typeInto(view(), "box", "abc"));
+  QWidget* target = view()->focusProxy();
+  QTest::keyPress(target, Qt::Key_Control, Qt::ControlModifier);
+  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyRelease(target, Qt::Key_Control, Qt::NoModifier);
+  QTest::keyClicks(target, "x");
+  EXPECT_TRUE(gui_test::waitUntil([&] { return gui_test::elementValue(view(), "box") == "abcx"; }))
+      << gui_test::elementValue(view(), "box").toStdString();
+  EXPECT_EQ(app_->exitInstance(), 0);
+}
+
+TEST_F(Viewer, PrintsThroughThePrintDialog) {
+  setTerms("Garden Notes", 1);
+  ASSERT_EQ(start(merge()), CTarnwickApp::Start::Shown);
+  ASSERT_TRUE(waitForPage("index.html"));
+  const auto pdf = dir_ / "page.pdf";
+  prompts_.printNextTo(QString::fromStdString(pdf.string()));
+  QSignalSpy done(app_->mainFrame()->view(), &tarnwick::CTarnwickView::printDone);
+  for (QAction* a : app_->mainFrame()->menuBar()->actions())
+    if (a->data().toInt() == tarnwick::CMainFrame::kPrint) a->trigger();
+  ASSERT_TRUE(done.wait(30000));
+  EXPECT_TRUE(done.at(0).at(0).toBool());
+  EXPECT_EQ(testing_support::readText(pdf).substr(0, 5), "%PDF-");
+  // A cancelled dialog prints nothing.
+  for (QAction* a : app_->mainFrame()->menuBar()->actions())
+    if (a->data().toInt() == tarnwick::CMainFrame::kPrint) a->trigger();
+  EXPECT_EQ(prompts_.printRequests(), 2);
+  EXPECT_EQ(app_->exitInstance(), 0);
+}
+
+TEST_F(Viewer, AnUnmergedStubSaysSoTwiceAndEndsWithOne) {
+  app_ = std::make_unique<CTarnwickApp>(
+      tarnwick::ViewerSource{TARNWICK_STUB, testing_support::freshStubRecords()});
+  setTerms("Ebook", 1);
+  EXPECT_EQ(app_->initInstance(), CTarnwickApp::Start::Failed);
+  EXPECT_EQ(app_->exitInstance(), 1);
+  ASSERT_EQ(prompts_.messages().size(), 2u);
+  EXPECT_EQ(prompts_.messages()[0].text, "Stub not merged with any HTML/image files");
+  EXPECT_EQ(prompts_.messages()[1].text, "Stub not merged with form files");
+  EXPECT_EQ(prompts_.messages()[0].caption, "Ebook");
+  EXPECT_EQ(prompts_.messages()[0].icon, platform::PromptIcon::Stop);
+  EXPECT_TRUE(runFolders().empty());
+}
+
+TEST_F(Viewer, ABrokenBrandingRecordEndsBeforeAnyWindow) {
+  auto ebook = merge();
+  auto records = testing_support::recordsOf(ebook);
+  records.branding[200] ^= 0x20;
+  app_ = std::make_unique<CTarnwickApp>(tarnwick::ViewerSource{ebook, records});
+  EXPECT_EQ(app_->initInstance(), CTarnwickApp::Start::Ended);
+  EXPECT_EQ(app_->endCode(), 1);
+  EXPECT_EQ(app_->mainFrame(), nullptr);
+  ASSERT_EQ(prompts_.messages().size(), 1u);
+  EXPECT_EQ(prompts_.messages()[0].text, "Branding check failure (software corrupted)");
+}
+
+}  // namespace
