@@ -90,23 +90,6 @@ std::uint64_t FileReader::copyTo(int fd, std::uint64_t offset, std::uint64_t siz
   return copied;
 }
 
-std::uint64_t FileReader::copyRangeTo(int fd, std::uint64_t offset, std::uint64_t size) const {
-  std::uint64_t copied = 0;
-  loff_t in = static_cast<loff_t>(offset);
-  while (copied < size) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size - copied, 1u << 30));
-    ssize_t n = ::copy_file_range(fd_, &in, fd, nullptr, want, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && copied == 0 &&
-        (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-      return copyTo(fd, offset, size, 1 << 20);  // file systems without it
-    if (n <= 0) break;
-    copied += static_cast<std::uint64_t>(n);
-  }
-  return copied;
-}
-
 std::optional<FileWriter> FileWriter::create(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return std::nullopt;

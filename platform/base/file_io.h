@@ -36,10 +36,6 @@ class FileReader {
   // `chunk` bytes; a short read ends the copy early. Returns the bytes copied.
   std::uint64_t copyTo(int fd, std::uint64_t offset, std::uint64_t size, std::size_t chunk) const;
 
-  // Copies size bytes at offset into an open descriptor as fast as the
-  // system allows (in the kernel where it can). Returns the bytes copied.
-  std::uint64_t copyRangeTo(int fd, std::uint64_t offset, std::uint64_t size) const;
-
  private:
   FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   int fd_ = -1;

@@ -47,6 +47,11 @@ std::string GetProgramFolder(const std::filesystem::path& exe) {
 
 namespace {
 
+// Copies go through one buffer of this size: measured faster here than the
+// kernel's own copy for files of a few megabytes, and small enough to keep
+// memory flat.
+constexpr std::size_t kCopyChunk = 1 << 20;
+
 bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
              const std::filesystem::path& path) {
   std::error_code ec;
@@ -54,7 +59,7 @@ bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
   auto out = platform::FileWriter::create(path);
   if (!out) return false;
   const auto size = static_cast<std::uint64_t>(entry.fileSize);
-  if (exe.copyRangeTo(out->fd(), static_cast<std::uint64_t>(entry.fileOffset), size) != size)
+  if (exe.copyTo(out->fd(), static_cast<std::uint64_t>(entry.fileOffset), size, kCopyChunk) != size)
     return false;
   if (!out->close()) return false;
   // Program links start these, so they must be executable.

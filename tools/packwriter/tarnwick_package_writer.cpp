@@ -148,7 +148,7 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
       ok = out->write(file.bytes);
     } else {
       auto in = platform::FileReader::open(file.source);
-      ok = in && in->copyRangeTo(out->fd(), 0, sizes[i]) == sizes[i];
+      ok = in && in->copyTo(out->fd(), 0, sizes[i], 1 << 20) == sizes[i];
     }
     if (!ok) return fail(WriteError::OutputUnwritable, output.string());
     total += sizes[i];
