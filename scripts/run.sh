@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Builds Quillstep, packs the example wizard onto its stub and starts it.
-# Without a display it runs under Xvfb, saves a screenshot of the window to
-# build/letter-wizard.png and closes the program again.
+# Builds Quillstep, packs the example wizard onto its stub and starts it;
+# "scripts/run.sh ebook" merges and opens the example ebook in Tarnwick
+# instead. Without a display the program runs under Xvfb, a screenshot of
+# its window is saved to build/, and the program is closed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset default
-cmake --build --preset default -j "$(nproc)" --target example-wizard
+if [[ "${1:-}" == "ebook" ]]; then
+  target=example-ebook program=build/examples/garden-notes caption="Garden Notes"
+  shot=build/garden-notes.png
+else
+  target=example-wizard program=build/examples/letter-wizard caption="Letter writer"
+  shot=build/letter-wizard.png
+fi
+cmake --build --preset default -j "$(nproc)" --target "$target"
 
-program=build/examples/letter-wizard
 [[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_LOGGING_RULES="qt.webenginecontext=false"
 
@@ -17,24 +24,34 @@ if [[ -n "${DISPLAY:-}" ]]; then
   exec "$program"
 fi
 
-display=":$((90 + RANDOM % 100))"
+# The first display number that no X server holds.
+n=90
+while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+display=":$n"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+if [[ "$target" == example-ebook ]]; then
+  # Without a display nobody can answer the terms prompt: this run's own
+  # settings folder holds the acceptance.
+  export XDG_CONFIG_HOME="$PWD/build/run-config"
+  mkdir -p "$XDG_CONFIG_HOME/Vellumkeep"
+  printf '[LU]\nTerms=1\n' > "$XDG_CONFIG_HOME/Vellumkeep/$caption.conf"
+fi
+
 "$program" &
 program_pid=$!
 # Wait for the window to appear and its page to render.
 window=""
 for _ in $(seq 100); do
-  window=$(xwininfo -root -tree 2>/dev/null | awk '/"Letter writer"/ {print $1; exit}')
+  window=$(xwininfo -root -tree 2>/dev/null | awk -v c="\"$caption\"" 'index($0, c) {print $1; exit}')
   [[ -n "$window" ]] && break
   sleep 0.2
 done
 sleep 3
-shot=build/letter-wizard.png
 if [[ -n "$window" ]]; then
   import -window "$window" "$shot"
 else
@@ -42,4 +59,4 @@ else
 fi
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
-echo "Screenshot of the running wizard: $shot"
+echo "Screenshot of the running program: $shot"

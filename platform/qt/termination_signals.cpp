@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
 
@@ -29,6 +29,8 @@ void quitEventLoopOnTerminationSignals() {
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char byte;
     [[maybe_unused]] ssize_t n = ::read(gSignalPipe[0], &byte, 1);
+    // Windows close as if the user closed them, then the loop ends.
+    QApplication::closeAllWindows();
     QCoreApplication::quit();
   });
   struct sigaction action {};
