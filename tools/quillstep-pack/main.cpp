@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/quillstep-pack/inspect.h"
+#include "tools/quillstep-pack/program_report.h"
 #include "tools/quillstep-pack/manifest.h"
 
 namespace {

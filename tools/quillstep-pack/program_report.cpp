@@ -1,4 +1,4 @@
-#include "tools/quillstep-pack/inspect.h"
+#include "tools/quillstep-pack/program_report.h"
 
 #include <iomanip>
 
