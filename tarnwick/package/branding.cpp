@@ -147,13 +147,16 @@ std::string SwitchBlocks(std::string page, const BrandingValues& v) {
 
 namespace {
 
+// Address characters and letter case are plain ASCII: bytes of other
+// characters are never part of an address, whatever the locale.
 bool isAddressChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) ||
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
          std::string_view("./-_$+:;=@?&").find(c) != std::string_view::npos;
 }
 
 char lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Sorted positions of a pattern in a text, with a cursor for "the first at
@@ -229,11 +232,14 @@ std::string convertPass(const std::string& text, std::string_view key) {
     // start can reach back into settled text only as far as "http(s)://",
     // which then lies in the input too (a link never ends that way).
     const std::size_t startI = toInput(start);
-    const std::string addressText = text.substr(startI, endI - startI);
-    const std::string href =
-        addressText.compare(0, 4, "www.") == 0 ? "http://" + addressText : addressText;
+    const std::string_view address = std::string_view(text).substr(startI, endI - startI);
     out.append(text, consumed, startI - consumed);
-    out += "<a href=\"" + href + "\" target=_blank>" + addressText + "</a>";
+    out += "<a href=\"";
+    if (address.substr(0, 4) == "www.") out += "http://";
+    out += address;
+    out += "\" target=_blank>";
+    out += address;
+    out += "</a>";
     settled = out.size();
     consumed = endI;
     a = toCurrent(opens.firstFrom(consumed));

@@ -12,13 +12,14 @@
 namespace testing_support {
 
 inline std::string referenceConvertPass(std::string t, std::string_view key) {
+  // Letters A to Z change case; no other byte does.
   auto lowerOf = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
   };
   auto isAddress = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) ||
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            std::string_view("./-_$+:;=@?&").find(c) != std::string_view::npos;
   };
   constexpr auto npos = std::string::npos;

@@ -163,6 +163,8 @@ TEST(ConvertUrlsToLinks, FollowsTheLinkRules) {
              "<a href=\"http://www.c.example\" target=_blank>www.c.example</a>#d "
              "<a href=\"http://www.e.example/\" target=_blank>www.e.example/</a>~f"},
       {"within the first ten characters", "www.x.ex a", "www.x.ex a"},
+      {"a byte outside ASCII ends it", pad + "www.caf\xE9.example",
+       pad + "<a href=\"http://www.caf\" target=_blank>www.caf</a>\xE9.example"},
       {"an anchor that never closes is not considered", pad + "<a name=x> www.x.example",
        pad + "<a name=x> <a href=\"http://www.x.example\" target=_blank>www.x.example</a>"},
       {"an anchor closed before the address", pad + "<a href=q>q</a> www.x.example",
