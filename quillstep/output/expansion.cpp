@@ -6,6 +6,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "platform/base/replace_all.h"
 #include "quillstep/package/package_layout.h"
 
 namespace quillstep {
@@ -394,18 +395,7 @@ void removeBrandableMarkers(std::string& text) {
 }
 
 void removeAll(std::string& text, std::string_view marker) {
-  std::size_t at = text.find(marker);
-  if (at == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t copied = 0;
-  while (at != std::string::npos) {
-    out.append(text, copied, at - copied);
-    copied = at + marker.size();
-    at = text.find(marker, copied);
-  }
-  out.append(text, copied, std::string::npos);
-  text.swap(out);
+  platform::replaceAll(text, marker, {});
 }
 
 std::vector<std::string> splitPages(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/base/replace_all.h"
 #include "quillstep/package/package_layout.h"
 
 namespace quillstep::page_text {
@@ -19,23 +20,9 @@ constexpr std::string_view kOutputButtonRule =
     "san-serif; padding: 3px; line-height: 12px; color: #%textcolor%; text-align: center; "
     "background: #%bgcolor%; padding: 3px; }";
 
-void replaceEvery(std::string& text, std::string_view what, std::string_view with) {
-  if (what.empty()) return;
-  std::string out;
-  std::size_t copied = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, copied)) {
-    out.append(text, copied, at - copied);
-    out += with;
-    copied = at + what.size();
-  }
-  if (copied == 0) return;
-  out.append(text, copied, std::string::npos);
-  text.swap(out);
-}
-
 std::string withColours(std::string head, const SettingsBlock& settings) {
-  replaceEvery(head, "%textcolor%", settings.textColor());
-  replaceEvery(head, "%bgcolor%", settings.backgroundColor());
+  platform::replaceAll(head, "%textcolor%", settings.textColor());
+  platform::replaceAll(head, "%bgcolor%", settings.backgroundColor());
   return head;
 }
 
@@ -156,7 +143,7 @@ std::string absolutePromptLinks(std::string_view prompt, std::string_view progra
 std::string replaceLinkVariables(std::string text,
                                  const std::map<std::string, std::string>& links) {
   for (const auto& [name, value] : links)
-    replaceEvery(text, "{#" + name + "#}", value);
+    platform::replaceAll(text, "{#" + name + "#}", value);
   return text;
 }
 

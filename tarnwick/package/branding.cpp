@@ -6,6 +6,7 @@
 
 #include "platform/base/byte_io.h"
 #include "platform/base/crc32.h"
+#include "platform/base/replace_all.h"
 
 namespace tarnwick {
 
@@ -23,29 +24,14 @@ namespace {
 
 namespace B = layout::branding;
 
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-  std::size_t at = text.find(what);
-  if (at == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t copied = 0;
-  for (; at != std::string::npos; at = text.find(what, copied)) {
-    out.append(text, copied, at - copied);
-    out += with;
-    copied = at + what.size();
-  }
-  out.append(text, copied, std::string::npos);
-  text.swap(out);
-}
-
 void breakLines(std::string& text) {
   if (text.find('<') != std::string::npos) return;  // HTML keeps its own breaks
   if (text.find("\r\n") != std::string::npos)
-    replaceAll(text, "\r\n", "<br>\r\n");
+    platform::replaceAll(text, "\r\n", "<br>\r\n");
   else if (text.find('\n') != std::string::npos)
-    replaceAll(text, "\n", "<br>\r\n");
+    platform::replaceAll(text, "\n", "<br>\r\n");
   else if (text.find('\r') != std::string::npos)
-    replaceAll(text, "\r", "<br>\r\n");
+    platform::replaceAll(text, "\r", "<br>\r\n");
 }
 
 }  // namespace
@@ -127,7 +113,7 @@ std::string ReplacePlaceholders(std::string page, const BrandingValues& v, std::
       {"TMC_REPLACE_CBID", v.cbId},
       {"TMC_REPLACE_TURBO", v.turboId}};
   for (const auto& [placeholder, value] : order)
-    replaceAll(page, placeholder, value);
+    platform::replaceAll(page, placeholder, value);
   return page;
 }
 
@@ -139,8 +125,8 @@ std::string SwitchBlocks(std::string page, const BrandingValues& v) {
   const std::pair<char, bool> blocks[] = {{'A', a}, {'B', b}, {'D', d}, {'C', c}};
   for (const auto& [letter, shown] : blocks) {
     const std::string base = std::string("TMC_REPLACE_COMMENT") + letter;
-    replaceAll(page, base + "1", shown ? "" : "<!--");
-    replaceAll(page, base + "2", shown ? "" : "-->");
+    platform::replaceAll(page, base + "1", shown ? "" : "<!--");
+    platform::replaceAll(page, base + "2", shown ? "" : "-->");
   }
   return page;
 }

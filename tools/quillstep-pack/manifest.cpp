@@ -1,14 +1,11 @@
 #include "tools/quillstep-pack/manifest.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
-#include <stdexcept>
 
-#include "platform/base/file_io.h"
 #include "quillstep/package/package_layout.h"
+#include "tools/manifest/json_manifest.h"
 
 namespace packtool {
 
@@ -17,9 +14,8 @@ namespace {
 using nlohmann::json;
 namespace L = quillstep::layout;
 
-struct ManifestError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using manifest::ManifestError;
+using manifest::onlyKeys;
 
 const std::map<std::string, int> kButtonSlots = {
     {"html", 0},           {"print", 1},         {"text", 2},
@@ -32,24 +28,12 @@ const std::map<std::string, std::uint32_t> kFieldFlags = {
     {"imageAbove", L::field::kImageAbove}, {"imageLinked", L::field::kImageLinked},
     {"noInput", L::field::kNoInput},       {"noBreak", L::field::kNoBreak}};
 
-// Rejects keys the manifest reader does not know, so a typo is not silently
-// ignored.
-void onlyKeys(const json& object, const char* where, std::initializer_list<const char*> keys) {
-  if (!object.is_object()) throw ManifestError(std::string(where) + " must be an object");
-  std::set<std::string> allowed(keys.begin(), keys.end());
-  for (const auto& [key, value] : object.items())
-    if (!allowed.count(key))
-      throw ManifestError(std::string("unknown key \"") + key + "\" in " + where);
-}
-
 class Reader {
  public:
   explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   std::vector<std::uint8_t> file(const std::string& name) const {
-    auto bytes = platform::readWholeFile(folder_ / name);
-    if (!bytes) throw ManifestError("cannot read " + (folder_ / name).string());
-    return *bytes;
+    return manifest::readBytes(folder_ / name);
   }
 
   // A text given inline as "key" or as the contents of the file "keyFile".
@@ -171,16 +155,14 @@ void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage&
 
 }  // namespace
 
-bool readManifest(const std::filesystem::path& manifest, packwriter::QuillstepPackage& p,
+bool readManifest(const std::filesystem::path& manifestPath, packwriter::QuillstepPackage& p,
                   std::string& error) {
   try {
-    std::ifstream in(manifest);
-    if (!in) throw ManifestError("cannot open " + manifest.string());
-    json j = json::parse(in);
+    json j = manifest::parseFile(manifestPath);
     onlyKeys(j, "the manifest",
              {"settings", "about", "trailer", "recipe", "companions", "fields", "images", "style",
               "links", "advert"});
-    Reader r(manifest.parent_path());
+    Reader r(manifestPath.parent_path());
     readSettings(r, j.value("settings", json::object()), p.settings);
 
     const json about = j.value("about", json::object());

@@ -1,12 +1,11 @@
 #include "tools/tarnwick-merge/merge_manifest.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
 
 #include "platform/base/file_io.h"
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/viewer_records.h"
+#include "tools/manifest/json_manifest.h"
 
 namespace mergetool {
 
@@ -14,33 +13,18 @@ namespace {
 
 using nlohmann::json;
 
-struct ManifestError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-void onlyKeys(const json& object, const char* where, std::initializer_list<const char*> keys) {
-  if (!object.is_object()) throw ManifestError(std::string(where) + " must be an object");
-  std::set<std::string> allowed(keys.begin(), keys.end());
-  for (const auto& [key, value] : object.items())
-    if (!allowed.count(key)) throw ManifestError("unknown key \"" + key + "\" in " + where);
-}
-
-std::string readText(const std::filesystem::path& path) {
-  auto bytes = platform::readWholeFile(path);
-  if (!bytes) throw ManifestError("cannot read " + path.string());
-  return std::string(bytes->begin(), bytes->end());
-}
+using manifest::ManifestError;
+using manifest::onlyKeys;
+using manifest::readText;
 
 }  // namespace
 
-bool readEbookManifest(const std::filesystem::path& manifest, packwriter::TarnwickPackage& p,
+bool readEbookManifest(const std::filesystem::path& manifestPath, packwriter::TarnwickPackage& p,
                        std::string& error) {
   try {
-    std::ifstream in(manifest);
-    if (!in) throw ManifestError("cannot open " + manifest.string());
-    const json j = json::parse(in);
+    const json j = manifest::parseFile(manifestPath);
     onlyKeys(j, "the manifest", {"title", "showMenu", "files", "branding"});
-    const auto folder = manifest.parent_path();
+    const auto folder = manifestPath.parent_path();
     if (j.contains("title") && !j.at("title").is_null()) p.title = j.at("title").get<std::string>();
     p.showMenu = j.value("showMenu", true);
     for (const auto& item : j.at("files")) {

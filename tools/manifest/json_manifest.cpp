@@ -1,0 +1,35 @@
+#include "tools/manifest/json_manifest.h"
+
+#include <fstream>
+#include <set>
+
+#include "platform/base/file_io.h"
+
+namespace manifest {
+
+void onlyKeys(const nlohmann::json& object, const char* where,
+              std::initializer_list<const char*> keys) {
+  if (!object.is_object()) throw ManifestError(std::string(where) + " must be an object");
+  const std::set<std::string> allowed(keys.begin(), keys.end());
+  for (const auto& [key, value] : object.items())
+    if (!allowed.count(key)) throw ManifestError("unknown key \"" + key + "\" in " + where);
+}
+
+nlohmann::json parseFile(const std::filesystem::path& manifest) {
+  std::ifstream in(manifest);
+  if (!in) throw ManifestError("cannot open " + manifest.string());
+  return nlohmann::json::parse(in);
+}
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+  auto bytes = platform::readWholeFile(path);
+  if (!bytes) throw ManifestError("cannot read " + path.string());
+  return *bytes;
+}
+
+std::string readText(const std::filesystem::path& path) {
+  auto bytes = readBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace manifest

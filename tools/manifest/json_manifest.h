@@ -1,0 +1,30 @@
+#pragma once
+
+// What the authoring commands' manifest readers share: one error type, the
+// check against unknown keys, and reading the files a manifest names.
+
+#include <filesystem>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace manifest {
+
+struct ManifestError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Rejects keys the reader does not know, so a typo is not silently ignored.
+void onlyKeys(const nlohmann::json& object, const char* where,
+              std::initializer_list<const char*> keys);
+
+// The manifest's JSON; throws ManifestError when it cannot be opened.
+nlohmann::json parseFile(const std::filesystem::path& manifest);
+
+// A file's bytes or text; throws ManifestError when it cannot be read.
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path);
+std::string readText(const std::filesystem::path& path);
+
+}  // namespace manifest
