@@ -91,7 +91,7 @@ std::uint64_t FileReader::copyTo(int fd, std::uint64_t offset, std::uint64_t siz
 }
 
 std::optional<FileWriter> FileWriter::create(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return std::nullopt;
   return FileWriter(fd);
 }

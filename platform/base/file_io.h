@@ -43,6 +43,8 @@ class FileReader {
 };
 
 // A file created anew (an existing one is replaced) for sequential writes.
+// A link at the final name is never followed: creation fails instead, so a
+// link planted where a program writes cannot redirect the write.
 class FileWriter {
  public:
   static std::optional<FileWriter> create(const std::filesystem::path& path);

@@ -10,8 +10,8 @@
 namespace platform {
 
 Result<std::filesystem::path, TempFolderError> privateFolderUnder(
-    const std::filesystem::path& systemTemp, unsigned uid) {
-  std::filesystem::path folder = systemTemp / ("user-" + std::to_string(uid) + "-temp");
+    const std::filesystem::path& parent, unsigned uid) {
+  std::filesystem::path folder = parent / ("user-" + std::to_string(uid) + "-temp");
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     return fail(TempFolderError::NotCreated, folder.string());
   struct stat st {};
@@ -21,16 +21,20 @@ Result<std::filesystem::path, TempFolderError> privateFolderUnder(
   return folder;
 }
 
-Result<std::filesystem::path, TempFolderError> userTempFolder() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir && *tmpdir) {
-    std::error_code ec;
-    std::filesystem::path p(tmpdir);
-    std::filesystem::create_directories(p, ec);
-    if (!std::filesystem::is_directory(p, ec)) return fail(TempFolderError::NotCreated, tmpdir);
-    return p;
+Result<std::filesystem::path, TempFolderError> userTempFolderFor(
+    const char* tmpdir, const std::filesystem::path& systemTemp, unsigned uid) {
+  struct stat st {};
+  // $TMPDIR itself may be a link (to a folder on another disk); what counts is
+  // the folder it leads to.
+  if (tmpdir && *tmpdir && ::stat(tmpdir, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (st.st_uid == uid && (st.st_mode & 022) == 0) return std::filesystem::path(tmpdir);
+    return privateFolderUnder(tmpdir, uid);
   }
-  return privateFolderUnder("/tmp", static_cast<unsigned>(::getuid()));
+  return privateFolderUnder(systemTemp, uid);
+}
+
+Result<std::filesystem::path, TempFolderError> userTempFolder() {
+  return userTempFolderFor(std::getenv("TMPDIR"), "/tmp", static_cast<unsigned>(::getuid()));
 }
 
 }  // namespace platform

@@ -8,15 +8,21 @@ namespace platform {
 
 enum class TempFolderError { NotCreated, NotPrivate };
 
-// The user's own temporary folder: $TMPDIR when set, otherwise a folder private
-// to the user under /tmp (mode 0700, owned by the user). The shared /tmp is
-// never written into directly, because other users could plant files or links
-// there under the names the programs use.
+// The user's own temporary folder. $TMPDIR when it is an existing folder that
+// belongs to the user and no one else can write; a private folder inside it
+// when it is shared (like /tmp); otherwise a private folder under /tmp. A
+// missing $TMPDIR is not created. Predictable names are never written straight
+// into a shared folder, because other users could plant files or links there.
 Result<std::filesystem::path, TempFolderError> userTempFolder();
 
-// The same rule for a given system folder and user id; userTempFolder() uses
-// the process's own values. Exposed for tests.
+// The same rule for a given $TMPDIR value (empty: unset), system folder and
+// user id; userTempFolder() uses the process's own values.
+Result<std::filesystem::path, TempFolderError> userTempFolderFor(
+    const char* tmpdir, const std::filesystem::path& systemTemp, unsigned uid);
+
+// "user-<uid>-temp" inside `parent`, created with mode 0700 when missing and
+// checked: a real folder (not a link), owned by uid, open to no one else.
 Result<std::filesystem::path, TempFolderError> privateFolderUnder(
-    const std::filesystem::path& systemTemp, unsigned uid);
+    const std::filesystem::path& parent, unsigned uid);
 
 }  // namespace platform

@@ -31,14 +31,12 @@
     });
   }
 
-  // Capture phase, so a page that stops propagation cannot hide a click. The
-  // click belongs to the nearest element, from the target upwards, with an id.
+  // Capture phase, so a page that stops propagation cannot hide a click. As
+  // the click bubbles, it reaches every element with an id on the way from
+  // the target upwards; each is reported, in that order.
   document.addEventListener('click', function (ev) {
     for (var el = ev.target; el && el.nodeType === 1; el = el.parentElement) {
-      if (el.id) {
-        send('click', el.id);
-        return;
-      }
+      if (el.id) send('click', el.id);
     }
   }, true);
 })();

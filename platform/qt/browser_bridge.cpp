@@ -48,6 +48,10 @@ QString jsonArg(const QJsonArray& a) {
 }  // namespace
 
 BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
+  // Package pages are as trusted as the program: like any browser, they show
+  // web-hosted images and frames and follow redirects to the web. Web pages
+  // themselves still cannot read local files; the engine refuses that.
+  settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   connect(this, &QWebEnginePage::newWindowRequested, this,
           [](QWebEngineNewWindowRequest& request) { openExternally(request.requestedUrl()); });
 }
@@ -94,13 +98,20 @@ void BrowserBridge::navigate(const QString& pathOrUrl) {
 }
 
 void BrowserBridge::navigate(const QUrl& url) {
-  leaving_ = true;
+  leave();
   page_->load(url);
 }
 
 void BrowserBridge::showHtml(const QString& html, const QUrl& baseUrl) {
-  leaving_ = true;
+  leave();
   page_->setHtml(html, baseUrl);
+}
+
+void BrowserBridge::leave() {
+  // Answers still on their way from the page being left are stale from now
+  // on, whenever the engine gets round to reporting the new load.
+  leaving_ = true;
+  ++generation_;
 }
 
 void BrowserBridge::onClick(const QString& id, std::function<void()> handler) {

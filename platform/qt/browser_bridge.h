@@ -17,8 +17,8 @@ class QWebChannel;
 namespace platform {
 
 // The page class of every view: hands each navigation request to a hook
-// (the old control's before-navigate notification) and sends new-window
-// requests to the user's browser.
+// (the program's before-navigate handling) and sends new-window requests to
+// the user's browser.
 class BrowserPage : public QWebEnginePage {
   Q_OBJECT
  public:
@@ -67,8 +67,8 @@ class BrowserBridge : public QObject {
   void onClickAsync(const QString& id, ClickHandler handler);
 
   // Elements whose id starts with idPrefix ("" for all with an id... and
-  // without), with their document index. Nothing when the document was
-  // replaced before the answer came.
+  // without), with their document index. Nothing when the bridge navigated,
+  // or the document was replaced, before the answer came.
   void snapshot(const QString& idPrefix, SnapshotDone done);
   // Applies the changes by element index; `done` runs afterwards.
   void apply(const std::vector<ElementChange>& changes, Done done = {});
@@ -85,6 +85,7 @@ class BrowserBridge : public QObject {
  private:
   friend class BridgeReceiver;
   void receiveEvent(const QString& type, const QString& id);
+  void leave();
   void pump();
   void handlerFinished(quint64 ticket);
 

@@ -66,18 +66,19 @@ std::optional<QString> askForFile(const FileRequest& request) {
     const PromptAnswer answer =
         prompts().message({QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                .arg(QFileInfo(*path).fileName()),
-                           title, PromptIcon::Exclamation, PromptButtons::YesNo, PromptAnswer::No});
+                           title, PromptIcon::Exclamation, PromptButtons::YesNo, PromptAnswer::No,
+                           request.owner});
     if (answer == PromptAnswer::Yes) return path;
   }
 }
 
-void showMessage(const QString& text, const QString& caption, PromptIcon icon) {
-  prompts().message({text, caption, icon, PromptButtons::Ok, PromptAnswer::Ok});
+void showMessage(const QString& text, const QString& caption, PromptIcon icon, QWidget* owner) {
+  prompts().message({text, caption, icon, PromptButtons::Ok, PromptAnswer::Ok, owner});
 }
 
 PromptAnswer DialogPrompts::message(const MessageRequest& r) {
   QMessageBox box(toIcon(r.icon), r.caption, r.text, QMessageBox::NoButton,
-                  QApplication::activeWindow());
+                  r.owner ? r.owner : QApplication::activeWindow());
   switch (r.buttons) {
     case PromptButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);
@@ -118,7 +119,7 @@ QStringList qtNameFilters(const QList<QPair<QString, QString>>& filters) {
 }
 
 std::optional<QString> DialogPrompts::chooseFile(const FileRequest& r) {
-  QFileDialog dialog(QApplication::activeWindow(), r.title);
+  QFileDialog dialog(r.owner ? r.owner : QApplication::activeWindow(), r.title);
   const bool save = r.kind == FileRequest::Kind::Save;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QPrinter;
+class QWidget;
 
 namespace platform {
 
@@ -18,6 +19,8 @@ struct MessageRequest {
   PromptIcon icon = PromptIcon::None;
   PromptButtons buttons = PromptButtons::Ok;
   PromptAnswer defaultAnswer = PromptAnswer::Ok;
+  // The window the box belongs to; nothing: the active window.
+  QWidget* owner = nullptr;
 };
 
 // A save or open dialog. `filters` are (description, pattern) pairs as the
@@ -30,6 +33,7 @@ struct FileRequest {
   QString defaultExtension;  // without the dot; added when the user types none
   QString suggestedName;
   bool confirmOverwrite = false;  // Save: askForFile asks before replacing a file
+  QWidget* owner = nullptr;       // nothing: the active window
 };
 
 // Every message box and file dialog of both programs goes through this
@@ -57,6 +61,7 @@ void setPrompts(Prompts* p);
 std::optional<QString> askForFile(const FileRequest& request);
 
 // Shorthand for a message box with one OK button.
-void showMessage(const QString& text, const QString& caption, PromptIcon icon);
+void showMessage(const QString& text, const QString& caption, PromptIcon icon,
+                 QWidget* owner = nullptr);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "platform/base/stop_request.h"
+
 namespace platform {
 
 namespace {
@@ -14,7 +16,9 @@ namespace {
 int gSignalPipe[2] = {-1, -1};
 
 extern "C" void onTerminationSignal(int) {
-  // Only an async-signal-safe write here; the event loop does the rest.
+  // Only async-signal-safe steps here: the flag for work in progress, and a
+  // byte that wakes the event loop, which does the rest.
+  platform::requestStop();
   const char byte = 1;
   [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/base/file_io.h"
+#include "platform/base/stop_request.h"
 
 namespace tarnwick {
 
@@ -52,6 +53,10 @@ namespace {
 // memory flat.
 constexpr std::size_t kCopyChunk = 1 << 20;
 
+// A stop request is looked at between pieces of this size, so a large file
+// does not hold up the program's exit.
+constexpr std::uint64_t kStopCheckInterval = std::uint64_t{64} << 20;
+
 bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
              const std::filesystem::path& path) {
   std::error_code ec;
@@ -59,8 +64,13 @@ bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
   auto out = platform::FileWriter::create(path);
   if (!out) return false;
   const auto size = static_cast<std::uint64_t>(entry.fileSize);
-  if (exe.copyTo(out->fd(), static_cast<std::uint64_t>(entry.fileOffset), size, kCopyChunk) != size)
-    return false;
+  const auto offset = static_cast<std::uint64_t>(entry.fileOffset);
+  for (std::uint64_t done = 0; done < size;) {
+    if (platform::stopRequested()) return false;
+    const std::uint64_t piece = std::min(kStopCheckInterval, size - done);
+    if (exe.copyTo(out->fd(), offset + done, piece, kCopyChunk) != piece) return false;
+    done += piece;
+  }
   if (!out->close()) return false;
   // Program links start these, so they must be executable.
   if (extensionOf(entry.fileName) == ".exe") ::chmod(path.c_str(), 0755);
@@ -93,9 +103,14 @@ bool ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
   PrepareAdverts(values, clubAddress);
 
   for (const FileEntry& entry : table.entries) {
+    // A stop ends extraction quietly; the exit handling removes what was written.
+    if (platform::stopRequested()) return false;
+    // A name that would leave the folder is not written; the rest of the ebook is.
+    if (!isWritableEntry(entry)) continue;
     const std::filesystem::path path = folder / entry.fileName;
     if (!isPageName(entry.fileName)) {
       if (!copyOut(*file, entry, path)) {
+        if (platform::stopRequested()) return false;
         report(kTempFilesNotCreated);
         return false;
       }
@@ -137,8 +152,11 @@ std::optional<int> RemoveExtractedFiles(const FileTable& table, const std::files
     report(kNoFilesAtExit);
     return 1;
   }
+  // Without a run folder there is nothing of this run to delete: the stored
+  // names would otherwise be taken relative to the working directory.
+  if (folder.empty()) return std::nullopt;
   for (const FileEntry& entry : table.entries) {
-    if (!entry.nameTerminated || !isPlainFileName(entry.fileName)) continue;
+    if (!isWritableEntry(entry)) continue;
     std::error_code ec;
     std::filesystem::remove(folder / entry.fileName, ec);
   }

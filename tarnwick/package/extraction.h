@@ -34,14 +34,15 @@ std::optional<std::filesystem::path> CreateRunFolder(const std::filesystem::path
 // Writes every file of the package into folder, pages rewritten with the
 // branding values (which it completes first), and sets startPage. Streams
 // from the executable; the table is checked as a whole before anything is
-// written. Reports its own message on every failure.
+// written, and an entry whose name is not a plain file name is passed over.
+// Reports its own message on every failure; a stop request ends it quietly.
 bool ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
                     const std::filesystem::path& folder, BrandingValues& values,
                     std::string_view title, std::string_view clubAddress, const Report& report,
                     std::string& startPage);
 
-// Deletes the extracted files (names that are not plain file names were
-// never written and are skipped). Returns 1 when the process must end with
+// Deletes the extracted files inside folder (names that are not plain file
+// names were never written and are skipped); with an empty folder, nothing. Returns 1 when the process must end with
 // that exit code (an unmerged or empty package), after reporting why.
 std::optional<int> RemoveExtractedFiles(const FileTable& table, const std::filesystem::path& folder,
                                         const Report& report);

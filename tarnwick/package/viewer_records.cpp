@@ -63,8 +63,18 @@ bool PackageHasProgram(const FileTable& table) {
 
 bool isPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\") == std::string_view::npos &&
-         name.find(':') == std::string_view::npos;
+         name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool isWritableEntry(const FileEntry& entry) {
+  return entry.nameTerminated && isPlainFileName(entry.fileName);
+}
+
+bool isExtractedFile(const FileTable& table, std::string_view name) {
+  if (!table.merged) return false;
+  return std::any_of(table.entries.begin(), table.entries.end(), [&](const FileEntry& e) {
+    return e.fileName == name && isWritableEntry(e);
+  });
 }
 
 std::optional<std::string> tableProblem(const FileTable& table, std::uint64_t exeSize) {
@@ -75,8 +85,6 @@ std::optional<std::string> tableProblem(const FileTable& table, std::uint64_t ex
     const FileEntry& e = table.entries[i];
     const std::string which = "File " + std::to_string(i + 1) + " of the ebook";
     if (!e.nameTerminated) return which + " has a name without an end.";
-    if (!isPlainFileName(e.fileName))
-      return which + " (\"" + e.fileName + "\") is not a plain file name.";
     if (e.fileOffset < 0 || e.fileSize < 0 ||
         !platform::fitsWithin(static_cast<std::uint64_t>(e.fileOffset),
                               static_cast<std::uint64_t>(e.fileSize), exeSize))

@@ -50,13 +50,22 @@ bool isPageName(std::string_view name);  // ".htm" or ".html"
 // True when the package holds a ".exe" (never for an unmerged stub).
 bool PackageHasProgram(const FileTable& table);
 
-// Why a merged table cannot be extracted safely, or nothing when it can:
-// more than 100 files, an entry that runs past the end of the executable, a
-// name without its NUL, or a name that is not a plain file name (it would
-// land outside the per-run folder).
+// Why a merged table cannot be extracted at all, or nothing when it can:
+// more than 100 files, an entry that runs past the end of the executable, or
+// a name without its NUL. A name that is merely unsafe refuses only its own
+// file (see isWritableEntry).
 std::optional<std::string> tableProblem(const FileTable& table, std::uint64_t exeSize);
 
-// Whether a stored name is a plain file name, safe to join to the folder.
+// Whether a stored name is a plain file name, safe to join to the folder: not
+// empty, no separator, not "." or "..". Other characters, ":" among them, are
+// ordinary in a file name here.
 bool isPlainFileName(std::string_view name);
+
+// Whether extraction writes this entry: its name is terminated and plain.
+// Entries that fail this are passed over, alone.
+bool isWritableEntry(const FileEntry& entry);
+
+// Whether `name` is a file the extraction wrote into the run folder.
+bool isExtractedFile(const FileTable& table, std::string_view name);
 
 }  // namespace tarnwick

@@ -17,12 +17,13 @@ std::string GetUrlParameter(std::string_view address, std::string_view name) {
   return std::string(rest.substr(0, rest.find('&')));
 }
 
-NavigationAction dispatchNavigation(std::string_view address, std::string_view formLinkBase) {
+NavigationAction dispatchNavigation(std::string_view address, std::string_view formLinkBase,
+                                    const FileTable& files) {
   const std::size_t q = address.rfind('?');
   const std::string_view base = q == std::string_view::npos ? address : address.substr(0, q);
   if (base == formLinkBase) {
     const std::string f = GetUrlParameter(address, "f");
-    if (f.empty()) return NoFormSelected{};
+    if (!isExtractedFile(files, f)) return NoFormSelected{};
     return SaveFormAction{f, GetUrlParameter(address, "l") == "1"};
   }
   const std::string ext = extensionOf(address);

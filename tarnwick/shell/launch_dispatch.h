@@ -6,6 +6,8 @@
 
 namespace tarnwick {
 
+struct FileTable;
+
 // What the viewer does with a navigation that is about to start.
 struct LetBrowserNavigate {};
 struct SaveFormAction {
@@ -31,7 +33,10 @@ inline constexpr char kSaveFormTitle[] = "Select where to save the new form";
 // Form links (the fixed base, then a query) save a form; ".exe" addresses
 // start a program; ".pdf" addresses open in the user's reader; everything
 // else is the browser's. The extension runs from the last "." to the end.
-NavigationAction dispatchNavigation(std::string_view address, std::string_view formLinkBase);
+// Only a file the ebook extracted can be saved as a form: any other "f"
+// (a path, a name the package lacks) is answered like a missing one.
+NavigationAction dispatchNavigation(std::string_view address, std::string_view formLinkBase,
+                                    const FileTable& files);
 
 // The value of name= in the text after the address's last "?" (a plain
 // substring search), up to the next "&"; empty when absent.

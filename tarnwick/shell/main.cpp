@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/base/own_executable.h"
+#include "platform/base/stop_request.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/webengine_setup.h"
 #include "tarnwick/package/stub_records.h"
@@ -9,12 +10,14 @@
 int main(int argc, char** argv) {
   platform::prepareApplication();
   QApplication app(argc, argv);
+  // Before anything is written, so that a stop at any moment still reaches the
+  // exit handler, which removes what this run extracted.
+  platform::quitEventLoopOnTerminationSignals();
   tarnwick::CTarnwickApp viewer(
       tarnwick::ViewerSource{platform::ownExecutablePath(), tarnwick::runningStubRecords()});
   switch (viewer.initInstance()) {
     case tarnwick::CTarnwickApp::Start::Shown:
-      platform::quitEventLoopOnTerminationSignals();
-      app.exec();
+      if (!platform::stopRequested()) app.exec();
       return viewer.exitInstance();
     case tarnwick::CTarnwickApp::Start::Failed:
       return viewer.exitInstance();

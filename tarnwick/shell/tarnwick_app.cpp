@@ -1,6 +1,7 @@
 #include "tarnwick/shell/tarnwick_app.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <ctime>
@@ -24,12 +25,15 @@ constexpr char kSettingsOrganisation[] = "Vellumkeep";
 CTarnwickApp::CTarnwickApp(ViewerSource source) : source_(std::move(source)) {
   table_ = readFileTable(source_.records.files);
   context_.title = QStringLiteral("Ebook");  // the application's default title
+  context_.table = &table_;
 }
 
 CTarnwickApp::~CTarnwickApp() = default;
 
 void CTarnwickApp::showError(const std::string& text) const {
-  platform::showMessage(platform::fromAnsi(text), context_.title, platform::PromptIcon::Stop);
+  // Owned by the frame, so a box cannot open beneath the maximized window.
+  platform::showMessage(platform::fromAnsi(text), context_.title, platform::PromptIcon::Stop,
+                        frame_.get());
 }
 
 bool CTarnwickApp::termsAccepted() {
@@ -38,7 +42,7 @@ bool CTarnwickApp::termsAccepted() {
   if (settings.readInt(QStringLiteral("LU"), QStringLiteral("Terms"), 0) == 1) return true;
   const platform::PromptAnswer answer = platform::prompts().message(
       {platform::fromAnsi(termsPrompt(m_bSoftware)), context_.title, platform::PromptIcon::Question,
-       platform::PromptButtons::YesNo, platform::PromptAnswer::No});
+       platform::PromptButtons::YesNo, platform::PromptAnswer::No, frame_.get()});
   if (answer != platform::PromptAnswer::Yes) return false;
   settings.writeInt(QStringLiteral("LU"), QStringLiteral("Terms"), 1);
   settings.sync();
@@ -76,51 +80,48 @@ CTarnwickApp::Start CTarnwickApp::initInstance() {
     return Start::Ended;
   }
 
+  // Every failure from here on ends in exitInstance, which removes whatever
+  // this run extracted and the run folder, and nothing else.
   const Report report = [this](const std::string& m) { showError(m); };
   auto temp = platform::userTempFolder();
   if (!temp) {
     report(kTempUnknown);
-    failed_ = true;
-    return Start::Failed;
+    return failStart();
   }
   auto folder = CreateRunFolder(*temp, static_cast<std::int64_t>(std::time(nullptr)), report);
-  if (!folder) {
-    failed_ = true;
-    return Start::Failed;
-  }
+  if (!folder) return failStart();
   m_strTempFolder = *folder;
-  context_.tempFolder = QString::fromStdString(m_strTempFolder.string());
+  context_.tempFolder = QFile::decodeName(m_strTempFolder.c_str());
 
-  std::error_code ec;
   if (!ExtractPackage(source_.exe, table_, m_strTempFolder, branding_,
                       ebookTitle(source_.records.title), deployment::kClubUrl, report,
-                      m_strStartPage)) {
-    std::filesystem::remove(m_strTempFolder, ec);
-    failed_ = true;
-    return Start::Failed;
-  }
+                      m_strStartPage))
+    return failStart();
   if (m_strStartPage.empty()) {
     report(kNoHtmlFile);
-    RemoveExtractedFiles(table_, m_strTempFolder, report);
-    std::filesystem::remove(m_strTempFolder, ec);
-    failed_ = true;
-    return Start::Failed;
+    return failStart();
   }
-  context_.startPage = QString::fromStdString(m_strStartPage);
+  context_.startPage = QFile::decodeName(m_strStartPage.c_str());
   view->bridge()->navigate(context_.startPage);
   return Start::Shown;
+}
+
+CTarnwickApp::Start CTarnwickApp::failStart() {
+  failed_ = true;
+  return Start::Failed;
 }
 
 int CTarnwickApp::exitInstance() {
   frame_.reset();
   const Report report = [this](const std::string& m) { showError(m); };
-  if (auto code = RemoveExtractedFiles(table_, m_strTempFolder, report)) return *code;
-  // Without a folder of its own there is nothing to delete: the names would
-  // otherwise be taken relative to wherever the program was started.
+  // With no run folder (the start failed before it existed) nothing is deleted.
+  const std::optional<int> code = RemoveExtractedFiles(table_, m_strTempFolder, report);
+  // The folder goes once it is empty; a file this run did not write keeps it.
   if (!m_strTempFolder.empty()) {
     std::error_code ec;
     std::filesystem::remove(m_strTempFolder, ec);
   }
+  if (code) return *code;
   return failed_ ? 1 : 0;
 }
 

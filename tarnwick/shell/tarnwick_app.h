@@ -42,6 +42,7 @@ class CTarnwickApp {
  private:
   void showError(const std::string& text) const;
   bool termsAccepted();
+  Start failStart();
 
   ViewerSource source_;
   FileTable table_;

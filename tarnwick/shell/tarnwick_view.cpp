@@ -23,8 +23,7 @@ CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
   setContextMenuPolicy(Qt::NoContextMenu);
   bridge_->page()->setNavigationHook([this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
     const QString address = url.toString();
-    if (std::holds_alternative<LetBrowserNavigate>(
-            dispatchNavigation(address.toStdString(), deployment::kFormLinkHost)))
+    if (std::holds_alternative<LetBrowserNavigate>(actionFor(address)))
       return true;
     // The dialogs and programs wait until the browser has its answer.
     QTimer::singleShot(0, this, [this, address] { dispatch(address); });
@@ -97,24 +96,29 @@ bool CTarnwickView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTarnwickView::showError(const QString& text) {
-  platform::showMessage(text, context_.title, platform::PromptIcon::Stop);
+  platform::showMessage(text, context_.title, platform::PromptIcon::Stop, window());
+}
+
+NavigationAction CTarnwickView::actionFor(const QString& address) const {
+  static const FileTable kNoTable;
+  return dispatchNavigation(address.toStdString(), deployment::kFormLinkHost,
+                            context_.table ? *context_.table : kNoTable);
 }
 
 void CTarnwickView::dispatch(const QString& address) {
-  const NavigationAction action =
-      dispatchNavigation(address.toStdString(), deployment::kFormLinkHost);
+  const NavigationAction action = actionFor(address);
   if (const auto* form = std::get_if<SaveFormAction>(&action)) {
-    saveForm(context_.tempFolder + '/' + QString::fromStdString(form->formName),
+    saveForm(context_.tempFolder + '/' + QFile::decodeName(form->formName.c_str()),
              form->openAfterSaving);
   } else if (std::holds_alternative<NoFormSelected>(action)) {
     showError(QString::fromUtf8(kNoFormSelectedMessage));
   } else if (const auto* program = std::get_if<StartProgram>(&action)) {
     // Only a program on this machine is started, by its path; an address on
     // the web is never handed to the process starter. A failure is silent.
-    const QUrl url(QString::fromStdString(program->address));
+    const QUrl url(QString::fromUtf8(program->address.c_str()));
     if (url.isLocalFile()) platform::startDetachedProgram(url.toLocalFile());
   } else if (const auto* pdf = std::get_if<OpenPdf>(&action)) {
-    if (!platform::openExternally(QUrl(QString::fromStdString(pdf->address))))
+    if (!platform::openExternally(QUrl(QString::fromUtf8(pdf->address.c_str()))))
       showError(QString::fromUtf8(kPdfReaderFailed));
   }
 }
@@ -125,11 +129,14 @@ void CTarnwickView::saveForm(const QString& source, bool openAfterSaving) {
   request.title = QString::fromUtf8(kSaveFormTitle);
   request.filters = {{QStringLiteral("Spreadsheet Files (*.xls)"), QStringLiteral("*.xls")}};
   request.defaultExtension = QStringLiteral("xls");
-  request.suggestedName = QString::fromStdString(suggestedFormName(source.toStdString()));
+  request.suggestedName =
+      QFile::decodeName(suggestedFormName(QFile::encodeName(source).toStdString()).c_str());
   request.confirmOverwrite = true;
+  request.owner = this;
   const std::optional<QString> target = platform::askForFile(request);
   if (!target) return;
-  const Report report = [this](const std::string& m) { showError(QString::fromStdString(m)); };
+  // The messages name paths, which are in the file system's encoding.
+  const Report report = [this](const std::string& m) { showError(QFile::decodeName(m.c_str())); };
   auto bytes = ReadWholeFile(QFile::encodeName(source).toStdString(), report);
   if (!bytes) return;
   if (!WriteWholeFile(QFile::encodeName(*target).toStdString(), *bytes, report)) return;
@@ -138,7 +145,7 @@ void CTarnwickView::saveForm(const QString& source, bool openAfterSaving) {
       showError(QString::fromUtf8(kSpreadsheetFailed));
   } else {
     platform::showMessage(QString::fromUtf8(kFormSaved), context_.title,
-                          platform::PromptIcon::Information);
+                          platform::PromptIcon::Information, window());
   }
 }
 

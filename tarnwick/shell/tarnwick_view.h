@@ -4,6 +4,8 @@
 #include <QWebEngineView>
 #include <memory>
 
+#include "tarnwick/shell/launch_dispatch.h"
+
 class QPrinter;
 
 namespace platform {
@@ -12,8 +14,11 @@ class BrowserBridge;
 
 namespace tarnwick {
 
+struct FileTable;
+
 // What the view needs to know of the running ebook.
 struct ViewerContext {
+  const FileTable* table = nullptr;  // the files extracted into tempFolder
   QString title;          // captions of messages
   QString startPage;      // full path of the extracted start page
   QString tempFolder;     // the per-run folder
@@ -45,6 +50,7 @@ class CTarnwickView : public QWebEngineView {
 
  private:
   bool insideView(QObject* object) const;
+  NavigationAction actionFor(const QString& address) const;
   void dispatch(const QString& address);
   void saveForm(const QString& source, bool openAfterSaving);
   void showError(const QString& text);

@@ -8,6 +8,7 @@
 
 #include "platform/qt/browser_bridge.h"
 #include "tests/gui/gui_helpers.h"
+#include "tests/gui/local_http_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,6 +21,7 @@ const char kPage[] = R"(<html><body>
 <button id="one">One</button>
 <p id="para">Plain text <b id="">bold child</b></p>
 <span id="unmapped">Unmapped</span>
+<div id="outer"><button id="output_text"><span id="lbl">Save</span></button></div>
 <input id="tag_a" value="alpha">
 <textarea id="tag_b">beta</textarea>
 <div id="tag_c">gamma</div>
@@ -86,6 +88,19 @@ TEST_F(BridgeTest, ClicksReachTheHandlerOfTheirElementOnly) {
   ASSERT_TRUE(gui_test::clickElement(view_.get(), "unmapped"));
   ASSERT_TRUE(gui_test::waitUntil(
       [&] { return !reported.isEmpty() && reported.last().at(0).toString() == "unmapped"; }));
+  QTest::qWait(200);
+  EXPECT_EQ(handled.size(), 2u);
+}
+
+TEST_F(BridgeTest, AClickReachesEveryMappedElementItBubblesThrough) {
+  // The word inside a mapped button has an id of its own; the button's
+  // handler still runs, and then the one of the element around it.
+  std::vector<QString> handled;
+  bridge_->onClick("output_text", [&] { handled.push_back("output_text"); });
+  bridge_->onClick("outer", [&] { handled.push_back("outer"); });
+  ASSERT_TRUE(gui_test::clickElement(view_.get(), "lbl"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return handled.size() == 2; }));
+  EXPECT_EQ(handled, (std::vector<QString>{"output_text", "outer"}));
   QTest::qWait(200);
   EXPECT_EQ(handled.size(), 2u);
 }
@@ -167,10 +182,62 @@ TEST_F(BridgeTest, SnapshotOfAReplacedDocumentIsNothing) {
   bridge_->snapshot("tag_", [&](std::optional<PageSnapshot> s) { result = std::move(s); });
   bridge_->navigate(QString::fromStdString((dir_ / "frame.html").string()));
   ASSERT_TRUE(gui_test::waitUntil([&] { return result.has_value(); }));
-  // The answer came either from the old document before it went, or not at all.
-  if (result->has_value()) {
-    EXPECT_EQ((*result)->size(), 3u);
-  }
+  // The document the snapshot was asked of is being left: its answer is stale.
+  EXPECT_FALSE(result->has_value());
+  // Once the new document is there, snapshots answer again.
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view_->url().fileName() == "frame.html"; }));
+  ASSERT_TRUE(gui_test::waitForDocument(view_.get()));
+  EXPECT_TRUE(snapshot(""));
+}
+
+// Package pages are trusted like the program: they show web-hosted images
+// and frames and follow redirects to the web. Web pages never read local files.
+TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
+  gui_test::LocalHttpServer server;
+  ASSERT_TRUE(server.isListening());
+  server.serve("/banner.png", "image/png", gui_test::pngImage(40, 20));
+  server.serve("/frame.html", "text/html", "<html><body>framed</body></html>");
+  testing_support::writeBytes(dir_ / "local.png", [] {
+    const QByteArray png = gui_test::pngImage(30, 10);
+    return std::vector<std::uint8_t>(png.begin(), png.end());
+  }());
+  const QString localPng = QUrl::fromLocalFile(QString::fromStdString((dir_ / "local.png").string())).toString();
+  server.serve("/remote.html", "text/html",
+               ("<html><body><img id=im src='" + localPng + "'></body></html>").toUtf8());
+
+  testing_support::writeText(
+      dir_ / "web.html",
+      ("<html><body><img id=banner src='" + server.url("/banner.png") + "'>" +
+       "<iframe src='" + server.url("/frame.html") + "'></iframe></body></html>")
+          .toStdString());
+  QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
+  bridge_->navigate(QString::fromStdString((dir_ / "web.html").string()));
+  ASSERT_TRUE(loaded.wait(20000));
+  EXPECT_TRUE(gui_test::waitUntil([&] {
+    return gui_test::evaluate(view_.get(), "document.getElementById('banner').naturalWidth")
+               .toInt() == 40;
+  }));
+  EXPECT_TRUE(gui_test::waitUntil([&] { return server.requests().contains("/frame.html"); }));
+
+  // A redirect from a local page to the web is followed.
+  testing_support::writeText(dir_ / "refresh.html",
+                             ("<html><head><meta http-equiv=refresh content='0;url=" +
+                              server.url("/remote.html") + "'></head></html>")
+                                 .toStdString());
+  bridge_->navigate(QString::fromStdString((dir_ / "refresh.html").string()));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view_->url().path() == "/remote.html"; }));
+  ASSERT_TRUE(gui_test::waitForDocument(view_.get()));
+  // The web page's reference to a local image is refused, and so is a read.
+  QTest::qWait(300);
+  EXPECT_EQ(gui_test::evaluate(view_.get(), "document.getElementById('im').naturalWidth").toInt(),
+            0);
+  gui_test::evaluate(view_.get(),
+                     "window.readResult = 'pending'; fetch('" + localPng +
+                         "').then(function(){ window.readResult = 'read'; },"
+                         " function(){ window.readResult = 'refused'; }); 0");
+  EXPECT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::evaluate(view_.get(), "window.readResult").toString() != "pending"; }));
+  EXPECT_EQ(gui_test::evaluate(view_.get(), "window.readResult").toString(), "refused");
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The viewer from terms prompt to exit, on the real stub and browser engine.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QKeyEvent>
+#include <QProcess>
+#include <ctime>
+#include <fstream>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -292,6 +297,90 @@ TEST_F(Viewer, AnUnmergedStubSaysSoTwiceAndEndsWithOne) {
   EXPECT_TRUE(runFolders().empty());
 }
 
+// Start-up messages belong to the frame, so none opens beneath it.
+TEST_F(Viewer, StartUpMessagesAreOwnedByTheFrame) {
+  packwriter::TarnwickPackage p;
+  p.title = "Pictures";
+  p.files = {testing_support::ebookFile("logo.png", "PNG")};
+  setTerms("Pictures", 0);
+  prompts_.answerNext(platform::PromptAnswer::Yes);
+  EXPECT_EQ(start(merge(p)), CTarnwickApp::Start::Failed);
+  ASSERT_EQ(prompts_.messages().size(), 2u);
+  EXPECT_EQ(prompts_.messages()[0].icon, platform::PromptIcon::Question);  // the terms
+  EXPECT_EQ(prompts_.messages()[1].text, "No HTML file in ebook");
+  for (const auto& m : prompts_.messages()) {
+    ASSERT_NE(app_->mainFrame(), nullptr);
+    EXPECT_EQ(m.owner, app_->mainFrame()) << m.text.toStdString();
+  }
+  EXPECT_EQ(app_->exitInstance(), 1);
+  EXPECT_TRUE(runFolders().empty());
+}
+
+// When no run folder could be made, the exit handler must not take the
+// ebook's names relative to the working directory.
+TEST_F(Viewer, AFailedStartDeletesNothingOutsideItsOwnFolder) {
+  packwriter::TarnwickPackage p;
+  p.title = "Clash";
+  p.files = {testing_support::ebookFile("index.html", "<p>ebook</p>"),
+             testing_support::ebookFile("doc.pdf", "ebook pdf")};
+  const auto ebook = merge(p);
+  const auto work = dir_ / "work";
+  testing_support::writeText(work / "index.html", "the user's page");
+  testing_support::writeText(work / "doc.pdf", "the user's document");
+  // Every run-folder name of the coming seconds is taken.
+  const std::filesystem::path temp = std::getenv("TMPDIR");
+  std::vector<std::filesystem::path> taken;
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 1; t <= now + 30; ++t)
+    for (std::string name = "plumcrest__" + std::to_string(t); name.size() < 26; name += 'x') {
+      taken.push_back(temp / name);
+      testing_support::writeText(taken.back(), "");
+    }
+
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+  setTerms("Clash", 0);
+  prompts_.answerNext(platform::PromptAnswer::Yes);
+  const CTarnwickApp::Start started = start(ebook);
+  const int code = app_->exitInstance();
+  std::filesystem::current_path(before);
+  for (const auto& f : taken)
+    std::filesystem::remove(f);
+
+  EXPECT_EQ(started, CTarnwickApp::Start::Failed);
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(prompts_.messages().size(), 2u);
+  EXPECT_EQ(prompts_.messages()[1].text, "Error - unable to create TEMP folder");
+  EXPECT_EQ(testing_support::readText(work / "index.html"), "the user's page");
+  EXPECT_EQ(testing_support::readText(work / "doc.pdf"), "the user's document");
+}
+
+TEST_F(Viewer, AFormLinkSavesOnlyTheEbooksOwnFiles) {
+  packwriter::TarnwickPackage p;
+  p.title = "Forms";
+  p.files = {testing_support::ebookFile(
+                 "index.html",
+                 "<html><body>"
+                 "<a id=climb href=\"http://forms.vellumkeep.example/?f=../../../../etc/hostname&l=1\">"
+                 "x</a> <a id=absent href=\"http://forms.vellumkeep.example/?f=other.xls\">y</a>"
+                 "</body></html>"),
+             testing_support::ebookFile("plan.xls", "sheet")};
+  setTerms("Forms", 1);
+  ASSERT_EQ(start(merge(p)), CTarnwickApp::Start::Shown);
+  ASSERT_TRUE(waitForPage("index.html"));
+  for (const char* link : {"climb", "absent"}) {
+    prompts_.clear();
+    prompts_.chooseNext(QString::fromStdString((dir_ / "copy.xls").string()));
+    ASSERT_TRUE(gui_test::clickElement(view(), link));
+    ASSERT_TRUE(gui_test::waitUntil([&] { return !prompts_.messages().empty(); })) << link;
+    EXPECT_EQ(prompts_.messages()[0].text, "No form selected");
+    EXPECT_TRUE(prompts_.fileRequests().empty());
+  }
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "copy.xls"));
+  EXPECT_EQ(app_->exitInstance(), 0);
+}
+
 TEST_F(Viewer, ABrokenBrandingRecordEndsBeforeAnyWindow) {
   auto ebook = merge();
   auto records = testing_support::recordsOf(ebook);
@@ -302,6 +391,91 @@ TEST_F(Viewer, ABrokenBrandingRecordEndsBeforeAnyWindow) {
   EXPECT_EQ(app_->mainFrame(), nullptr);
   ASSERT_EQ(prompts_.messages().size(), 1u);
   EXPECT_EQ(prompts_.messages()[0].text, "Branding check failure (software corrupted)");
+}
+
+// The viewer as it runs: its own process, stopped by a signal at some moment
+// of its life. Whatever it extracted is gone afterwards.
+class RunningViewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp_ = dir_ / "temp";
+    std::filesystem::create_directories(temp_);
+    std::filesystem::permissions(temp_, std::filesystem::perms::owner_all);
+  }
+
+  // Merges files onto the real stub, with one large file to make extraction
+  // take a while.
+  std::filesystem::path merge(const std::string& title, std::uint64_t largeBytes) {
+    packwriter::TarnwickPackage p;
+    p.title = title;
+    p.files = {testing_support::ebookFile("index.html", "<html><body>ebook</body></html>")};
+    if (largeBytes) {
+      const auto large = dir_ / "large.bin";
+      std::ofstream(large).close();
+      std::filesystem::resize_file(large, largeBytes);
+      p.files.push_back({"large.bin", {}, large});
+    }
+    const auto out = dir_ / "ebook";
+    testing_support::mergeEbook(out, p, TARNWICK_STUB);
+    return out;
+  }
+
+  void launch(const std::filesystem::path& ebook) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", QString::fromStdString(temp_.string()));
+    process_.setProcessEnvironment(env);
+    process_.setProgram(QString::fromStdString(ebook.string()));
+    process_.start();
+    ASSERT_TRUE(process_.waitForStarted());
+  }
+
+  std::vector<std::filesystem::path> folders() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(temp_))
+      if (e.path().filename().string().rfind("plumcrest__", 0) == 0) found.push_back(e.path());
+    return found;
+  }
+
+  // Sends SIGTERM and returns the exit code.
+  int stop() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    EXPECT_TRUE(process_.waitForFinished(60000));
+    EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+    return process_.exitCode();
+  }
+
+  TempDir dir_;
+  std::filesystem::path temp_;
+  QProcess process_;
+};
+
+TEST_F(RunningViewer, AStopDuringExtractionRemovesWhatWasExtracted) {
+  setTerms("Large", 1);
+  launch(merge("Large", std::uint64_t{1} << 30));
+  // Stops as soon as the run folder appears, while the large file is copied.
+  ASSERT_TRUE(gui_test::waitUntil([&] { return !folders().empty(); }, 60000));
+  stop();
+  EXPECT_TRUE(folders().empty());
+}
+
+TEST_F(RunningViewer, AStopWhileTheTermsAreAskedEndsBeforeAnyFolder) {
+  setTerms("Asking", 0);
+  launch(merge("Asking", 0));
+  QTest::qWait(3000);  // the terms box is up
+  EXPECT_EQ(stop(), 1);
+  EXPECT_TRUE(folders().empty());
+}
+
+TEST_F(RunningViewer, AStopWhileShowingTheEbookRemovesItsFolder) {
+  setTerms("Shown", 1);
+  launch(merge("Shown", 0));
+  ASSERT_TRUE(gui_test::waitUntil([&] {
+    const auto f = folders();
+    return !f.empty() && std::filesystem::exists(f[0] / "index.html");
+  }));
+  QTest::qWait(1000);
+  EXPECT_EQ(stop(), 0);
+  EXPECT_TRUE(folders().empty());
 }
 
 }  // namespace

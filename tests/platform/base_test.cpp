@@ -98,4 +98,68 @@ TEST(TempFolder, IsPrivateToTheUser) {
   EXPECT_FALSE(platform::privateFolderUnder(dir.path(), uid + 2));
 }
 
+TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
+  TempDir dir;
+  const unsigned uid = static_cast<unsigned>(getuid());
+  const std::string own = "user-" + std::to_string(uid) + "-temp";
+  std::filesystem::create_directory(dir / "private");
+  chmod((dir / "private").c_str(), 0700);
+  std::filesystem::create_directory(dir / "shared");
+  chmod((dir / "shared").c_str(), 01777);
+  std::filesystem::create_directory(dir / "system");
+  chmod((dir / "system").c_str(), 01777);
+  testing_support::writeText(dir / "file", "x");
+  std::filesystem::create_directory_symlink(dir / "private", dir / "link-to-private");
+
+  struct Case {
+    std::string name;
+    std::string tmpdir;  // empty: unset
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"private", (dir / "private").string(), dir / "private"},
+      {"a link to a private folder", (dir / "link-to-private").string(), dir / "link-to-private"},
+      {"shared", (dir / "shared").string(), dir / "shared" / own},
+      {"unset", "", dir / "system" / own},
+      {"missing", (dir / "missing").string(), dir / "system" / own},
+      {"a file", (dir / "file").string(), dir / "system" / own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto folder =
+        platform::userTempFolderFor(c.tmpdir.empty() ? nullptr : c.tmpdir.c_str(), dir / "system", uid);
+    ASSERT_TRUE(folder) << folder.failure().detail;
+    EXPECT_EQ(*folder, c.expected);
+    struct stat st {};
+    ASSERT_EQ(stat(folder->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 022, 0u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));  // never created
+
+  // Someone else's private folder counts as shared; the folder made inside it
+  // is then not the user's own.
+  EXPECT_EQ(platform::userTempFolderFor((dir / "private").c_str(), dir / "system", uid + 1).code(),
+            platform::TempFolderError::NotPrivate);
+}
+
+TEST(FileWriter, NeverFollowsALinkAtTheFinalName) {
+  TempDir dir;
+  testing_support::writeText(dir / "victim", "keep");
+  std::filesystem::create_symlink(dir / "victim", dir / "planted");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+  EXPECT_FALSE(platform::FileWriter::create(dir / "planted"));
+  EXPECT_FALSE(platform::writeWholeFile(dir / "planted", "overwritten"));
+  EXPECT_FALSE(platform::writeWholeFile(dir / "dangling", "created"));
+  EXPECT_EQ(testing_support::readText(dir / "victim"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
+TEST(FileWriter, AFullDeviceIsAFailure) {
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  EXPECT_FALSE(platform::writeWholeFile("/dev/full", std::string(100000, 'x')));
+  auto w = platform::FileWriter::create("/dev/full");
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->write("x"));
+}
+
 }  // namespace

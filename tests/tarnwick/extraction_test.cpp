@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/base/byte_io.h"
+#include "platform/base/stop_request.h"
 #include "tarnwick/package/extraction.h"
 #include "tests/support/tarnwick_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -117,10 +120,6 @@ TEST_F(Extraction, DamagedTablesAreRefusedBeforeAnythingIsWritten) {
       {"size past the end", [](FileTable& t) { t.entries[1].fileSize = 0x7FFFFFFF; }},
       {"negative offset", [](FileTable& t) { t.entries[0].fileOffset = -5; }},
       {"no NUL in the name", [](FileTable& t) { t.entries[1].nameTerminated = false; }},
-      {"a folder in the name", [](FileTable& t) { t.entries[1].fileName = "sub/b.png"; }},
-      {"climbing out", [](FileTable& t) { t.entries[1].fileName = "../b.png"; }},
-      {"a backslash", [](FileTable& t) { t.entries[1].fileName = "..\\b.png"; }},
-      {"dot dot", [](FileTable& t) { t.entries[1].fileName = ".."; }},
   };
   // A file beside the run folder that a climbing name would reach.
   testing_support::writeText(dir_ / "b.png", "not ours");
@@ -136,6 +135,63 @@ TEST_F(Extraction, DamagedTablesAreRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(RemoveExtractedFiles(t, dir_ / "run", [](const std::string&) {}));
     EXPECT_EQ(testing_support::readText(dir_ / "b.png"), "not ours") << c.name;
   }
+}
+
+TEST_F(Extraction, AnUnsafeNameRefusesOnlyItsOwnFile) {
+  ASSERT_TRUE(extract({ebookFile("index.html", "<p>a</p>"), ebookFile("b.png", "PNG"),
+                       ebookFile("c.html", "<p>c</p>"), ebookFile("d.txt", "D")}));
+  const FileTable good = table_;
+  // Files beside and above the run folder that an unsafe name would reach.
+  testing_support::writeText(dir_ / "b.png", "not ours");
+  testing_support::writeText(dir_ / "index.html", "not ours");
+  const char* unsafe[] = {"../b.png", "sub/b.png", "..\\b.png", "..", ".", "", "/b.png"};
+  for (const char* name : unsafe) {
+    SCOPED_TRACE(name);
+    FileTable t = good;
+    t.entries[1].fileName = name;
+    t.entries[0].fileName = "../index.html";  // the start page moves on to c.html
+    ASSERT_TRUE(extractTable(t));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(startName(), "c.html");
+    std::vector<std::string> written;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "run"))
+      written.push_back(e.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"c.html", "d.txt"}));
+    EXPECT_FALSE(RemoveExtractedFiles(t, dir_ / "run", [](const std::string&) {}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
+    EXPECT_EQ(testing_support::readText(dir_ / "b.png"), "not ours");
+    EXPECT_EQ(testing_support::readText(dir_ / "index.html"), "not ours");
+  }
+  // A colon is an ordinary character in a file name here.
+  FileTable t = good;
+  t.entries[3].fileName = "notes:1.txt";
+  ASSERT_TRUE(extractTable(t));
+  EXPECT_EQ(testing_support::readText(dir_ / "run" / "notes:1.txt"), "D");
+}
+
+TEST_F(Extraction, CleanUpWithoutARunFolderDeletesNothing) {
+  ASSERT_TRUE(extract({ebookFile("index.html", "<p>a</p>"), ebookFile("doc.pdf", "PDF")}));
+  // The names of the ebook, in the working directory of the program.
+  const auto work = dir_ / "work";
+  testing_support::writeText(work / "index.html", "mine");
+  testing_support::writeText(work / "doc.pdf", "mine too");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+  const auto removed = RemoveExtractedFiles(table_, {}, [](const std::string&) {});
+  std::filesystem::current_path(before);
+  EXPECT_FALSE(removed);
+  EXPECT_EQ(testing_support::readText(work / "index.html"), "mine");
+  EXPECT_EQ(testing_support::readText(work / "doc.pdf"), "mine too");
+}
+
+TEST_F(Extraction, AStopRequestEndsExtractionQuietly) {
+  platform::requestStop();
+  const bool extracted = extract({ebookFile("index.html", "<p>a</p>"), ebookFile("b.png", "P")});
+  platform::clearStopRequest();
+  EXPECT_FALSE(extracted);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
 }
 
 TEST_F(Extraction, ARunFolderGetsAnXWhileTheNameIsTaken) {

@@ -1,11 +1,28 @@
 #include <gtest/gtest.h>
 
+#include "tarnwick/package/viewer_records.h"
 #include "tarnwick/shell/launch_dispatch.h"
 
 namespace {
 
 using namespace tarnwick;
 constexpr char kBase[] = "http://forms.vellumkeep.example/";
+
+// The files of an ebook, as extraction sees them.
+FileTable tableOf(std::initializer_list<std::string> names) {
+  FileTable t;
+  t.merged = true;
+  for (const std::string& n : names)
+    t.entries.push_back({0, 0, n, true});
+  t.fileCount = static_cast<std::int32_t>(t.entries.size());
+  return t;
+}
+
+const FileTable kFiles = tableOf({"Plan.xls", "a", "a.xls", "index.html", "../up.xls"});
+
+NavigationAction dispatchNavigation(const std::string& address, const char* base) {
+  return tarnwick::dispatchNavigation(address, base, kFiles);
+}
 
 TEST(UrlParameter, IsAPlainSubstringSearchInTheLastQuery) {
   struct Case {
@@ -57,6 +74,21 @@ TEST(Dispatch, SendsFormsProgramsAndPdfsToTheSystem) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(dispatchNavigation(c.address, kBase).index(), c.expected) << c.address;
+}
+
+TEST(Dispatch, SavesOnlyFilesTheEbookExtracted) {
+  const char* refused[] = {
+      "../../../../etc/hostname", "/etc/hostname", "..", ".", "sub/a.xls", "..\\a.xls",
+      "../up.xls",  // listed, but never written
+      "missing.xls", "plan.xls",
+  };
+  for (const char* f : refused)
+    EXPECT_TRUE(std::holds_alternative<NoFormSelected>(
+        dispatchNavigation(std::string(kBase) + "?f=" + f + "&l=1", kBase)))
+        << f;
+  // An unmerged stub has no files at all.
+  EXPECT_TRUE(std::holds_alternative<NoFormSelected>(
+      tarnwick::dispatchNavigation(std::string(kBase) + "?f=a", kBase, FileTable{})));
 }
 
 TEST(Dispatch, SuggestsTheFormsNameInLowerCase) {
