@@ -10,7 +10,7 @@ packages=(
   qt6-webchannel-dev libqt6webenginecore6-bin qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev
-  xvfb xauth x11-utils imagemagick xdg-utils fonts-dejavu-core
+  xvfb xauth x11-utils imagemagick xdg-utils fonts-dejavu-core locales
 )
 
 missing=()
@@ -26,4 +26,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# An 8-bit locale for the tests of text in the code page.
+if ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; then
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
 fi

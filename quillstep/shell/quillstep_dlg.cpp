@@ -8,6 +8,7 @@
 
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
+#include "platform/qt/code_page.h"
 #include "platform/qt/prompts.h"
 #include "quillstep/output/file_outputs.h"
 #include "quillstep/package/main_window_layout.h"
@@ -78,7 +79,7 @@ bool CQuillstepDlg::initDialog() {
 
   const SettingsBlock& settings = m_package.settings;
   resize(settings.windowWidth(), settings.windowHeight());
-  setWindowTitle(QString::fromStdString(settings.title()));
+  setWindowTitle(platform::fromAnsi(settings.title()));
   if (settings.maximizable())
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
 
@@ -96,7 +97,7 @@ bool CQuillstepDlg::buildPages() {
   auto temp = platform::userTempFolder();
   if (!temp) {
     endWithError(
-        QString::fromUtf8(kTempFolderUnusable).arg(QString::fromStdString(temp.failure().detail)));
+        QString::fromUtf8(kTempFolderUnusable).arg(QFile::decodeName(temp.failure().detail.c_str())));
     return false;
   }
   m_pages = pageFolderFor(m_exe, *temp);
@@ -152,7 +153,7 @@ int CQuillstepDlg::exec() {
 }
 
 void CQuillstepDlg::endWithError(const QString& text) {
-  platform::showMessage(text, QString::fromUtf8(kErrorCaption), platform::PromptIcon::Stop);
+  platform::showMessage(text, QString::fromUtf8(kErrorCaption), platform::PromptIcon::Stop, this);
   done(0);
 }
 
@@ -209,7 +210,7 @@ void CQuillstepDlg::buildMenuBar() {
 
 void CQuillstepDlg::showStep(int step) {
   m_currentStep = step;
-  m_browser->navigate(QString::fromStdString(stepPagePath(m_pages, step).string()));
+  m_browser->navigate(QFile::decodeName(stepPagePath(m_pages, step).c_str()));
 }
 
 void CQuillstepDlg::goNext() {
@@ -231,7 +232,7 @@ void CQuillstepDlg::onNextClicked(Done done) {
                           } else {
                             platform::showMessage(QString::fromUtf8(kRequiredFieldsMissing),
                                                   QString::fromUtf8(kPromptCaption),
-                                                  platform::PromptIcon::Exclamation);
+                                                  platform::PromptIcon::Exclamation, this);
                           }
                           done();
                         });
@@ -270,6 +271,7 @@ void CQuillstepDlg::saveOutput(bool html, bool multipage) {
       qMakePair(QStringLiteral("All files (*.*)"), QStringLiteral("*.*"))};
   request.defaultExtension = html ? QStringLiteral("html") : QStringLiteral("txt");
   request.confirmOverwrite = true;
+  request.owner = this;
   const std::optional<QString> path = platform::askForFile(request);
   if (!path) return;
   const std::string target = QFile::encodeName(*path).toStdString();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -102,8 +103,25 @@ TEST(QuillstepDialog, BareStubReportsADamagedExecutable) {
   EXPECT_EQ(prompts.messages()[0].text, "Damaged executable! Please reinstall");
   EXPECT_EQ(prompts.messages()[0].caption, "Error");
   EXPECT_EQ(prompts.messages()[0].icon, platform::PromptIcon::Stop);
+  EXPECT_EQ(prompts.messages()[0].owner, &dlg);  // never beneath the dialog
   EXPECT_EQ(dlg.menuBar(), nullptr);
   EXPECT_EQ(dlg.windowTitle(), "Quillstep");
+}
+
+// Runs only under a Latin-1 locale (a test of its own in CTest): package texts
+// are in the locale's code page, not UTF-8.
+TEST(Latin1Locale, TheTitleIsReadInTheCodePage) {
+  ASSERT_STREQ(nl_langinfo(CODESET), "ISO-8859-1");
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  auto p = testing_support::sampleWizard();
+  p.settings.title = "Caf\xE9 r\xE9sum\xE9 \xA3";
+  CQuillstepDlg dlg(packOnStub(dir, p));
+  ASSERT_TRUE(dlg.initDialog());
+  EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Caf\u00e9 r\u00e9sum\u00e9 \u00a3"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return dlg.browser()->view()->url().isLocalFile(); }));
+  EXPECT_EQ(dlg.browser()->view()->url().toLocalFile().toStdString(),
+            quillstep::stepPagePath(dlg.pageFolder(), 0).string());
 }
 
 TEST(QuillstepDialog, BlocksPastTheEndCannotMakePages) {
