@@ -145,8 +145,9 @@ int main(int argc, char** argv) {
   const int rc = bench::runWithRatios(argc, argv,
                                       {{"extraction of 1 GiB, 100 files / cp of the same bytes",
                                         "BM_ExtractPackage", "BM_CopyWithCp", 1.5}});
-  const long idle = childPeakKiB([] {});
-  const long extracting = childPeakKiB([&] { f.extract(f.root / "memory-run"); });
+  const double idle = static_cast<double>(childPeakKiB([] {}));
+  const double extracting =
+      static_cast<double>(childPeakKiB([&] { f.extract(f.root / "memory-run"); }));
   fs::remove_all(f.root / "memory-run");
   const double budget = 64.0 + 3.0 * static_cast<double>(kPageSize) / (1 << 20);
   std::printf(

@@ -43,7 +43,7 @@ void BM_ReadWholeFile(benchmark::State& state) {
     benchmark::DoNotOptimize(file->readAt(0, buffer));
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileSize));
 }
 
 void BM_HeaderScan(benchmark::State& state) {
@@ -53,7 +53,7 @@ void BM_HeaderScan(benchmark::State& state) {
     if (at != kFileSize - L::header::kSize) state.SkipWithError("header not found");
     benchmark::DoNotOptimize(at);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileSize));
 }
 
 BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);

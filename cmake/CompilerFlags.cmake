@@ -1,7 +1,8 @@
 # Warnings and sanitizers for every target of the project.
 add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
-                                                  -Wnon-virtual-dtor)
+                                                  -Wnon-virtual-dtor -Wconversion
+                                                  -Wsign-conversion -Wold-style-cast)
 if(WARNINGS_AS_ERRORS)
   target_compile_options(project_options INTERFACE -Werror)
 endif()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the core, platform and GUI tests (the GUI ones
-# under xvfb-run), the fuzz corpus replay, then the core again under
-# AddressSanitizer and UBSan. Ends with CTest's summary.
+# Checks the formatting, then builds and runs every test: the core, platform
+# and GUI tests (the GUI ones under xvfb-run), the fuzz corpus replay, then the
+# core again under AddressSanitizer and UBSan. Ends with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+scripts/check-format.sh
 
 # WebEngine will not start as root with its sandbox on.
 [[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1

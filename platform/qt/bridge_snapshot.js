@@ -1,7 +1,7 @@
 // Snapshot of the elements whose id starts with PREFIX, in document order,
-// with their index among all elements. A text area reports its current value,
-// as the old control's innerText did, and line breaks come as CR LF as they
-// did there.
+// with their index among all elements. A text area reports its current value
+// (what the user typed, not its initial text), with line breaks as CR LF, the
+// way the programs keep multi-line answers.
 (function (prefix) {
   var all = document.getElementsByTagName('*');
   var out = [];

@@ -63,11 +63,10 @@ std::optional<QString> askForFile(const FileRequest& request) {
         !QFileInfo::exists(*path))
       return path;
     const QString title = request.title.isEmpty() ? QStringLiteral("Save As") : request.title;
-    const PromptAnswer answer =
-        prompts().message({QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                               .arg(QFileInfo(*path).fileName()),
-                           title, PromptIcon::Exclamation, PromptButtons::YesNo, PromptAnswer::No,
-                           request.owner});
+    const PromptAnswer answer = prompts().message(
+        {QStringLiteral("%1 already exists.\nDo you want to replace it?")
+             .arg(QFileInfo(*path).fileName()),
+         title, PromptIcon::Exclamation, PromptButtons::YesNo, PromptAnswer::No, request.owner});
     if (answer == PromptAnswer::Yes) return path;
   }
 }
@@ -111,7 +110,7 @@ QStringList qtNameFilters(const QList<QPair<QString, QString>>& filters) {
   for (const auto& [description, pattern] : filters) {
     QString qtPattern = pattern == "*.*" ? QStringLiteral("*") : pattern;
     QString label = description;
-    int paren = label.lastIndexOf('(');
+    const qsizetype paren = label.lastIndexOf('(');
     if (paren > 0) label = label.left(paren).trimmed();
     out << QStringLiteral("%1 (%2)").arg(label, qtPattern);
   }

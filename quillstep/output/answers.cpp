@@ -58,7 +58,8 @@ std::vector<platform::ElementChange> fillFieldsFromAnswers(const AnswerMap& answ
 }
 
 void clearAnswers(AnswerMap& answers) {
-  for (auto& [name, entry] : answers) entry.value.clear();
+  for (auto& [name, entry] : answers)
+    entry.value.clear();
 }
 
 }  // namespace quillstep

@@ -30,15 +30,19 @@ LeadBytes LeadBytes::ofRanges(
     std::initializer_list<std::pair<unsigned char, unsigned char>> ranges) {
   LeadBytes table;
   for (auto [from, to] : ranges)
-    for (int c = from; c <= to; ++c) table.lead_[static_cast<std::size_t>(c)] = true;
+    for (int c = from; c <= to; ++c)
+      table.lead_[static_cast<std::size_t>(c)] = true;
   return table;
 }
 
-bool LeadBytes::any() const { return std::any_of(lead_.begin(), lead_.end(), [](bool b) { return b; }); }
+bool LeadBytes::any() const {
+  return std::any_of(lead_.begin(), lead_.end(), [](bool b) { return b; });
+}
 
 bool startsCharacter(std::string_view text, std::size_t p, const LeadBytes& lead) {
   std::size_t run = 0;
-  while (run < p && lead.isLead(static_cast<unsigned char>(text[p - run - 1]))) ++run;
+  while (run < p && lead.isLead(static_cast<unsigned char>(text[p - run - 1])))
+    ++run;
   return run % 2 == 0;
 }
 

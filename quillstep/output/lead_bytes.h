@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
-#include <initializer_list>
 
 namespace quillstep {
 

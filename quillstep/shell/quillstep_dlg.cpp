@@ -96,8 +96,8 @@ bool CQuillstepDlg::initDialog() {
 bool CQuillstepDlg::buildPages() {
   auto temp = platform::userTempFolder();
   if (!temp) {
-    endWithError(
-        QString::fromUtf8(kTempFolderUnusable).arg(QFile::decodeName(temp.failure().detail.c_str())));
+    endWithError(QString::fromUtf8(kTempFolderUnusable)
+                     .arg(QFile::decodeName(temp.failure().detail.c_str())));
     return false;
   }
   m_pages = pageFolderFor(m_exe, *temp);

@@ -24,8 +24,8 @@ namespace quillstep {
 class CQuillstepDlg : public QDialog {
   Q_OBJECT
  public:
-  // Results of the modal run, as the old dialog reported them: 0 when it
-  // ended itself (a start-up failure or File > Exit).
+  // Results of the modal run: 0 when the dialog ended itself (a start-up
+  // failure or File > Exit).
   static constexpr int kResultOk = 1;
   static constexpr int kResultCancel = 2;
 

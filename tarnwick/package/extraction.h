@@ -42,8 +42,8 @@ bool ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
                     std::string& startPage);
 
 // Deletes the extracted files inside folder (names that are not plain file
-// names were never written and are skipped); with an empty folder, nothing. Returns 1 when the process must end with
-// that exit code (an unmerged or empty package), after reporting why.
+// names were never written and are skipped); with an empty folder, nothing. Returns 1 when the
+// process must end with that exit code (an unmerged or empty package), after reporting why.
 std::optional<int> RemoveExtractedFiles(const FileTable& table, const std::filesystem::path& folder,
                                         const Report& report);
 

@@ -72,9 +72,8 @@ bool isWritableEntry(const FileEntry& entry) {
 
 bool isExtractedFile(const FileTable& table, std::string_view name) {
   if (!table.merged) return false;
-  return std::any_of(table.entries.begin(), table.entries.end(), [&](const FileEntry& e) {
-    return e.fileName == name && isWritableEntry(e);
-  });
+  return std::any_of(table.entries.begin(), table.entries.end(),
+                     [&](const FileEntry& e) { return e.fileName == name && isWritableEntry(e); });
 }
 
 std::optional<std::string> tableProblem(const FileTable& table, std::uint64_t exeSize) {

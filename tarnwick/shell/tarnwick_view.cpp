@@ -23,8 +23,7 @@ CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
   setContextMenuPolicy(Qt::NoContextMenu);
   bridge_->page()->setNavigationHook([this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
     const QString address = url.toString();
-    if (std::holds_alternative<LetBrowserNavigate>(actionFor(address)))
-      return true;
+    if (std::holds_alternative<LetBrowserNavigate>(actionFor(address))) return true;
     // The dialogs and programs wait until the browser has its answer.
     QTimer::singleShot(0, this, [this, address] { dispatch(address); });
     return false;

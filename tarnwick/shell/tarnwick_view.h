@@ -19,10 +19,10 @@ struct FileTable;
 // What the view needs to know of the running ebook.
 struct ViewerContext {
   const FileTable* table = nullptr;  // the files extracted into tempFolder
-  QString title;          // captions of messages
-  QString startPage;      // full path of the extracted start page
-  QString tempFolder;     // the per-run folder
-  bool software = false;  // a package with a program: keys are not filtered
+  QString title;                     // captions of messages
+  QString startPage;                 // full path of the extracted start page
+  QString tempFolder;                // the per-run folder
+  bool software = false;             // a package with a program: keys are not filtered
 };
 
 // The browser view: Home, Back, Forward and Print, the input filter, and the

@@ -201,15 +201,15 @@ TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
     const QByteArray png = gui_test::pngImage(30, 10);
     return std::vector<std::uint8_t>(png.begin(), png.end());
   }());
-  const QString localPng = QUrl::fromLocalFile(QString::fromStdString((dir_ / "local.png").string())).toString();
+  const QString localPng =
+      QUrl::fromLocalFile(QString::fromStdString((dir_ / "local.png").string())).toString();
   server.serve("/remote.html", "text/html",
                ("<html><body><img id=im src='" + localPng + "'></body></html>").toUtf8());
 
   testing_support::writeText(
-      dir_ / "web.html",
-      ("<html><body><img id=banner src='" + server.url("/banner.png") + "'>" +
-       "<iframe src='" + server.url("/frame.html") + "'></iframe></body></html>")
-          .toStdString());
+      dir_ / "web.html", ("<html><body><img id=banner src='" + server.url("/banner.png") + "'>" +
+                          "<iframe src='" + server.url("/frame.html") + "'></iframe></body></html>")
+                             .toStdString());
   QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
   bridge_->navigate(QString::fromStdString((dir_ / "web.html").string()));
   ASSERT_TRUE(loaded.wait(20000));
@@ -231,12 +231,12 @@ TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
   QTest::qWait(300);
   EXPECT_EQ(gui_test::evaluate(view_.get(), "document.getElementById('im').naturalWidth").toInt(),
             0);
-  gui_test::evaluate(view_.get(),
-                     "window.readResult = 'pending'; fetch('" + localPng +
-                         "').then(function(){ window.readResult = 'read'; },"
-                         " function(){ window.readResult = 'refused'; }); 0");
-  EXPECT_TRUE(gui_test::waitUntil(
-      [&] { return gui_test::evaluate(view_.get(), "window.readResult").toString() != "pending"; }));
+  gui_test::evaluate(view_.get(), "window.readResult = 'pending'; fetch('" + localPng +
+                                      "').then(function(){ window.readResult = 'read'; },"
+                                      " function(){ window.readResult = 'refused'; }); 0");
+  EXPECT_TRUE(gui_test::waitUntil([&] {
+    return gui_test::evaluate(view_.get(), "window.readResult").toString() != "pending";
+  }));
   EXPECT_EQ(gui_test::evaluate(view_.get(), "window.readResult").toString(), "refused");
 }
 

@@ -4,13 +4,13 @@
 #include <signal.h>
 
 #include <QKeyEvent>
-#include <QProcess>
-#include <ctime>
-#include <fstream>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
+#include <ctime>
+#include <fstream>
 
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/external_open.h"
@@ -358,13 +358,14 @@ TEST_F(Viewer, AFailedStartDeletesNothingOutsideItsOwnFolder) {
 TEST_F(Viewer, AFormLinkSavesOnlyTheEbooksOwnFiles) {
   packwriter::TarnwickPackage p;
   p.title = "Forms";
-  p.files = {testing_support::ebookFile(
-                 "index.html",
-                 "<html><body>"
-                 "<a id=climb href=\"http://forms.vellumkeep.example/?f=../../../../etc/hostname&l=1\">"
-                 "x</a> <a id=absent href=\"http://forms.vellumkeep.example/?f=other.xls\">y</a>"
-                 "</body></html>"),
-             testing_support::ebookFile("plan.xls", "sheet")};
+  p.files = {
+      testing_support::ebookFile(
+          "index.html",
+          "<html><body>"
+          "<a id=climb href=\"http://forms.vellumkeep.example/?f=../../../../etc/hostname&l=1\">"
+          "x</a> <a id=absent href=\"http://forms.vellumkeep.example/?f=other.xls\">y</a>"
+          "</body></html>"),
+      testing_support::ebookFile("plan.xls", "sheet")};
   setTerms("Forms", 1);
   ASSERT_EQ(start(merge(p)), CTarnwickApp::Start::Shown);
   ASSERT_TRUE(waitForPage("index.html"));

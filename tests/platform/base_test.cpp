@@ -126,8 +126,8 @@ TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto folder =
-        platform::userTempFolderFor(c.tmpdir.empty() ? nullptr : c.tmpdir.c_str(), dir / "system", uid);
+    auto folder = platform::userTempFolderFor(c.tmpdir.empty() ? nullptr : c.tmpdir.c_str(),
+                                              dir / "system", uid);
     ASSERT_TRUE(folder) << folder.failure().detail;
     EXPECT_EQ(*folder, c.expected);
     struct stat st {};

@@ -16,10 +16,10 @@ AnswerMap sampleAnswers() {
 }
 
 const platform::PageSnapshot kPage = {
-    {3, "tag_name", true, ""},        // required, left empty
-    {5, "tag_note", false, ""},       // optional text area, empty
-    {7, "tag_city", true, "Oslo"},    // required, filled
-    {9, "tag_stranger", true, "x"},   // no such field
+    {3, "tag_name", true, ""},       // required, left empty
+    {5, "tag_note", false, ""},      // optional text area, empty
+    {7, "tag_city", true, "Oslo"},   // required, filled
+    {9, "tag_stranger", true, "x"},  // no such field
     {11, "name", true, "not a field element"},
 };
 
@@ -60,7 +60,8 @@ TEST(FillFields, WritesValuesOfInputsAndTextOfOthers) {
   EXPECT_EQ(changes[1].innerText, "old note");
   EXPECT_FALSE(changes[1].value);
   EXPECT_EQ(changes[2].value, "Rome");
-  for (const auto& c : changes) EXPECT_FALSE(c.className);
+  for (const auto& c : changes)
+    EXPECT_FALSE(c.className);
 
   clearAnswers(map);
   EXPECT_EQ(map["city"].value, "");
@@ -70,9 +71,11 @@ TEST(FillFields, WritesValuesOfInputsAndTextOfOthers) {
 
 TEST(AnswerMap, OrdersNamesByUnsignedBytes) {
   AnswerMap map;
-  for (const char* name : {"b", "\xC3\xA9", "B", "a", "ab", ""}) map[name] = {};
+  for (const char* name : {"b", "\xC3\xA9", "B", "a", "ab", ""})
+    map[name] = {};
   std::vector<std::string> order;
-  for (const auto& [name, entry] : map) order.push_back(name);
+  for (const auto& [name, entry] : map)
+    order.push_back(name);
   EXPECT_EQ(order, (std::vector<std::string>{"", "B", "a", "ab", "b", "\xC3\xA9"}));
 }
 

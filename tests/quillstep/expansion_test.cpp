@@ -90,8 +90,8 @@ TEST(SubstituteAnswers, NoMatchStartsInsideATwoByteCharacter) {
 }
 
 // Random texts built from the pieces that make placeholders, and values that
-// carry pieces of placeholders too, against the direct transcription.
-TEST(SubstituteAnswers, MatchesTheDirectTranscriptionOnGeneratedInput) {
+// carry pieces of placeholders too, against the reference model.
+TEST(SubstituteAnswers, MatchesTheReferenceModelOnGeneratedInput) {
   std::mt19937 rng(2024);
   const std::vector<std::string> names = {"a",  "b", "ab", "B",  "x",           "a#",
                                           "#a", "]", "",   "a[", "long_name_12"};

@@ -27,7 +27,9 @@ std::optional<std::uint64_t> scanByteByByte(const std::vector<std::uint8_t>& fil
 }
 
 void plantHeader(std::vector<std::uint8_t>& file, std::size_t at, bool magic, bool check) {
-  if (magic) std::copy(L::header::kMagic.begin(), L::header::kMagic.end(), file.begin() + at);
+  if (magic)
+    std::copy(L::header::kMagic.begin(), L::header::kMagic.end(),
+              file.begin() + static_cast<std::ptrdiff_t>(at));
   if (check) platform::encodeU32(&file[at + 20], L::header::kCheckValue);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The answer substitution exactly as its steps are written, for tests and the
-// fuzzer to hold the fast one against: one name at a time in ascending order;
+// A plain reference model of answer substitution, for tests and the fuzzer to
+// hold the fast one against: one name at a time in ascending order;
 // each pass walks the text from its start, a lead byte taking the next byte
 // with it, and replaces matches that start a character.
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Plain addresses turned into links exactly as the steps are written: the
-// text and its lower-case copy are rebuilt after every address. For tests
+// A plain reference model of turning addresses into links: the text and its
+// lower-case copy are rebuilt after every address. For tests
 // and the fuzzer to hold the linear version against.
 
 #include <algorithm>

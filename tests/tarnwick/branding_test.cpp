@@ -179,7 +179,7 @@ TEST(ConvertUrlsToLinks, FollowsTheLinkRules) {
   }
 }
 
-TEST(ConvertUrlsToLinks, MatchesTheDirectTranscriptionOnGeneratedPages) {
+TEST(ConvertUrlsToLinks, MatchesTheReferenceModelOnGeneratedPages) {
   std::mt19937 rng(77);
   const std::vector<std::string> bits = {
       "www.", "http://", "https://", "<a ",  "<a>",  "<abbr>",  "</a>",    "</A>",

@@ -78,9 +78,15 @@ TEST(Dispatch, SendsFormsProgramsAndPdfsToTheSystem) {
 
 TEST(Dispatch, SavesOnlyFilesTheEbookExtracted) {
   const char* refused[] = {
-      "../../../../etc/hostname", "/etc/hostname", "..", ".", "sub/a.xls", "..\\a.xls",
+      "../../../../etc/hostname",
+      "/etc/hostname",
+      "..",
+      ".",
+      "sub/a.xls",
+      "..\\a.xls",
       "../up.xls",  // listed, but never written
-      "missing.xls", "plan.xls",
+      "missing.xls",
+      "plan.xls",
   };
   for (const char* f : refused)
     EXPECT_TRUE(std::holds_alternative<NoFormSelected>(

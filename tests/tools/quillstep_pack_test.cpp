@@ -5,8 +5,8 @@
 #include "quillstep/package/package_layout.h"
 #include "tests/support/quillstep_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tools/quillstep-pack/program_report.h"
 #include "tools/quillstep-pack/manifest.h"
+#include "tools/quillstep-pack/program_report.h"
 
 namespace {
 

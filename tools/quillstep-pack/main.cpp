@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "tools/quillstep-pack/program_report.h"
 #include "tools/quillstep-pack/manifest.h"
+#include "tools/quillstep-pack/program_report.h"
 
 namespace {
 
