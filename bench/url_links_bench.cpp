@@ -9,7 +9,7 @@
 #include <random>
 
 #include "bench/bench_ratio.h"
-#include "tarnwick/package/branding.h"
+#include "tarnwick/package/url_links.h"
 
 namespace {
 

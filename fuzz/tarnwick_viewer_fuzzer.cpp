@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tarnwick/package/branding.h"
+#include "tarnwick/package/url_links.h"
 #include "tarnwick/package/viewer_records.h"
 #include "tests/support/reference_url_links.h"
 

@@ -8,15 +8,14 @@
 #include <cctype>
 #include <cerrno>
 #include <vector>
+#include "platform/base/ascii.h"
 
 namespace platform {
 
 namespace {
 
-std::string upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
+std::string upper(std::string_view s) {
+  return asciiUpperCopy(s);
 }
 
 std::string localeCharset() {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "platform/base/ascii.h"
 #include "platform/base/replace_all.h"
 #include "quillstep/package/package_layout.h"
 
@@ -415,9 +416,7 @@ bool targetIsHtml(std::string_view path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string_view::npos) return false;
   const std::string_view ext = path.substr(dot);
-  return ext.size() == 5 && std::equal(ext.begin(), ext.end(), ".html", [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
+  return ext.size() == 5 && platform::startsWithNoCase(ext, ".html");
 }
 
 std::string expandForSingleFile(std::string recipe, const AnswerMap& answers,

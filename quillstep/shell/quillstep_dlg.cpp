@@ -11,9 +11,9 @@
 #include "platform/qt/code_page.h"
 #include "platform/qt/prompts.h"
 #include "quillstep/output/file_outputs.h"
-#include "quillstep/package/main_window_layout.h"
+#include "quillstep/window/main_window_layout.h"
 #include "quillstep/package/package_loader.h"
-#include "quillstep/package/startup_messages.h"
+#include "quillstep/window/startup_messages.h"
 #include "quillstep/wizard/event_map.h"
 #include "quillstep/wizard/page_sources.h"
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/base/ascii.h"
 #include "platform/base/replace_all.h"
 #include "quillstep/package/package_layout.h"
 
@@ -31,11 +32,7 @@ std::string button(const std::string& caption, const char* id) {
 }
 
 bool startsWithHttp(std::string_view text) {
-  constexpr std::string_view scheme = "http://";
-  if (text.size() < scheme.size()) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
-  return true;
+  return platform::startsWithNoCase(text, "http://");
 }
 
 }  // namespace

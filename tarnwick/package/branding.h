@@ -54,11 +54,11 @@ std::string referralLinkFor(std::string_view templ, std::int32_t referralId,
 // mode 0, and empty ids and brand values take the club's.
 void PrepareAdverts(BrandingValues& values, std::string_view clubAddress);
 
-// The three rewrites of a page, in the order RewritePage applies them.
+// The rewrites of a page, in the order RewritePage applies them (the last is
+// ConvertUrlsToLinks, in url_links.h).
 std::string ReplacePlaceholders(std::string page, const BrandingValues& values,
                                 std::string_view title);
 std::string SwitchBlocks(std::string page, const BrandingValues& values);
-std::string ConvertUrlsToLinks(std::string page);
 std::string RewritePage(std::string page, const BrandingValues& values, std::string_view title);
 
 }  // namespace tarnwick

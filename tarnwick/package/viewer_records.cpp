@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include "platform/base/ascii.h"
 
 namespace tarnwick {
 
@@ -44,10 +45,7 @@ std::string referralTemplate(std::span<const std::uint8_t, L::referral::kSize> s
 
 std::string extensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
-  std::string ext(dot == std::string_view::npos ? name : name.substr(dot));
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext;
+  return platform::asciiLowerCopy(dot == std::string_view::npos ? name : name.substr(dot));
 }
 
 bool isPageName(std::string_view name) {

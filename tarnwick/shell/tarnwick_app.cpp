@@ -14,7 +14,7 @@
 #include "platform/qt/settings_store.h"
 #include "tarnwick/package/extraction.h"
 #include "tarnwick/shell/main_frame.h"
-#include "tarnwick/shell/terms.h"
+#include "tarnwick/viewer/terms.h"
 
 namespace tarnwick {
 

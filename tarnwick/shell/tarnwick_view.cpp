@@ -14,7 +14,7 @@
 #include "platform/qt/process_start.h"
 #include "platform/qt/prompts.h"
 #include "tarnwick/package/extraction.h"
-#include "tarnwick/shell/launch_dispatch.h"
+#include "tarnwick/viewer/launch_dispatch.h"
 
 namespace tarnwick {
 

@@ -4,7 +4,7 @@
 #include <QWebEngineView>
 #include <memory>
 
-#include "tarnwick/shell/launch_dispatch.h"
+#include "tarnwick/viewer/launch_dispatch.h"
 
 class QPrinter;
 

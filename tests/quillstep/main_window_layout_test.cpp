@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quillstep/package/main_window_layout.h"
+#include "quillstep/window/main_window_layout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tarnwick/package/viewer_records.h"
-#include "tarnwick/shell/launch_dispatch.h"
+#include "tarnwick/viewer/launch_dispatch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "quillstep/package/main_window_layout.h"
+#include "quillstep/window/main_window_layout.h"
 
 namespace quillstep {
 

@@ -1,4 +1,4 @@
-#include "tarnwick/shell/terms.h"
+#include "tarnwick/viewer/terms.h"
 
 namespace tarnwick {
 

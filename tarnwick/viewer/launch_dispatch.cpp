@@ -1,8 +1,9 @@
-#include "tarnwick/shell/launch_dispatch.h"
+#include "tarnwick/viewer/launch_dispatch.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/ascii.h"
 #include "tarnwick/package/viewer_records.h"
 
 namespace tarnwick {
@@ -34,10 +35,8 @@ NavigationAction dispatchNavigation(std::string_view address, std::string_view f
 
 std::string suggestedFormName(std::string_view sourcePath) {
   const std::size_t slash = sourcePath.find_last_of("/\\");
-  std::string name(slash == std::string_view::npos ? sourcePath : sourcePath.substr(slash + 1));
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return name;
+  return platform::asciiLowerCopy(slash == std::string_view::npos ? sourcePath
+                                                                  : sourcePath.substr(slash + 1));
 }
 
 }  // namespace tarnwick
