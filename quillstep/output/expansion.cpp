@@ -8,6 +8,7 @@
 
 #include "platform/base/ascii.h"
 #include "platform/base/replace_all.h"
+#include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 
 namespace quillstep {
@@ -439,7 +440,7 @@ std::vector<std::string> expandForMultipage(std::string recipe, const AnswerMap&
 
 std::string expandForClipboard(std::string recipe, const AnswerMap& answers,
                                unsigned outputButtons) {
-  const bool html = (outputButtons & (layout::button::kHtml | layout::button::kHtmlMultipage)) != 0;
+  const bool html = (outputButtons & kHtmlOutputButtons) != 0;
   substituteAnswers(recipe, answers, html);
   removeAll(recipe, kPageBreak);
   removeAll(recipe, kScreenBreak);

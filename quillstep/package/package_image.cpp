@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "quillstep/package/output_buttons.h"
+
 namespace quillstep {
 
 bool PackageHeader::magicMatches() const {
@@ -12,7 +14,7 @@ bool PackageHeader::magicMatches() const {
 std::string SettingsBlock::buttonCaption(int slot) const {
   if (slot < 0 || slot >= layout::settings::kButtonCount) return {};
   return textOr(layout::settings::buttonCaption(slot),
-                layout::button::kDefaultCaptions[static_cast<std::size_t>(slot)]);
+                kOutputButtons[static_cast<std::size_t>(slot)].defaultCaption);
 }
 
 void CustomTextTrailer::setDefaults() {

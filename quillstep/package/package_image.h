@@ -27,7 +27,7 @@ class RawBlock {
   bool flag(platform::FieldSpan f) const { return reader().u32Or0(f) != 0; }
   std::uint32_t word(platform::FieldSpan f) const { return reader().u32Or0(f); }
   std::string text(platform::FieldSpan f) const { return reader().text(f); }
-  std::string textOr(platform::FieldSpan f, const char* fallback) const {
+  std::string textOr(platform::FieldSpan f, std::string_view fallback) const {
     std::string s = text(f);
     return s.empty() ? std::string(fallback) : s;
   }

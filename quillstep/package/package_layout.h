@@ -68,24 +68,8 @@ static_assert(buttonCaption(kButtonCount - 1).end() == kSize);
 static_assert(outputPageHtml.end() + 14144 == kButtonCaptionsOffset);
 }  // namespace settings
 
-// Output buttons: bit i of outputButtons enables the button of caption slot i.
-namespace button {
-inline constexpr std::uint32_t kHtml = 0x001;
-inline constexpr std::uint32_t kPrint = 0x002;
-inline constexpr std::uint32_t kText = 0x004;
-inline constexpr std::uint32_t kMail = 0x008;
-inline constexpr std::uint32_t kClipboard = 0x010;
-inline constexpr std::uint32_t kHtmlMultipage = 0x020;
-inline constexpr std::uint32_t kPrintMultipage = 0x040;
-inline constexpr std::uint32_t kTextMultipage = 0x080;
-inline constexpr std::uint32_t kMailMultipage = 0x100;
-inline constexpr std::array<const char*, settings::kButtonCount> kDefaultCaptions = {
-    "Save as HTML",           "Print",
-    "Save as text",           "Send by email",
-    "Copy to clipboard",      "Save as multipage HTML",
-    "Print multipage",        "Save as multipage text",
-    "Send by email multipage"};
-}  // namespace button
+// Output buttons: bit i of outputButtons enables the button of caption slot
+// i; the buttons themselves are listed in output_buttons.h.
 
 namespace about {
 inline constexpr std::uint32_t kSize = 8192;

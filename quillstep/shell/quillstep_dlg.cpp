@@ -11,8 +11,8 @@
 #include "platform/qt/code_page.h"
 #include "platform/qt/prompts.h"
 #include "quillstep/output/file_outputs.h"
-#include "quillstep/window/main_window_layout.h"
 #include "quillstep/package/package_loader.h"
+#include "quillstep/window/main_window_layout.h"
 #include "quillstep/window/startup_messages.h"
 #include "quillstep/wizard/event_map.h"
 #include "quillstep/wizard/page_sources.h"
@@ -129,20 +129,18 @@ void CQuillstepDlg::mapPageEvents() {
       case PageCommand::Back:
         m_browser->onClickAsync(id, [this](Done d) { onBackClicked(std::move(d)); });
         break;
-      case PageCommand::SaveHtml:
-        m_browser->onClick(id, [this] { saveOutput(true, false); });
+      case PageCommand::Output: {
+        const OutputButton& button = kOutputButtons[static_cast<std::size_t>(entry.slot)];
+        // Clipboard, print and mail have no handler yet.
+        if (button.kind == OutputKind::Html || button.kind == OutputKind::Text) {
+          const bool html = button.kind == OutputKind::Html;
+          m_browser->onClick(
+              id, [this, html, multipage = button.multipage] { saveOutput(html, multipage); });
+        }
         break;
-      case PageCommand::SaveHtmlMultipage:
-        m_browser->onClick(id, [this] { saveOutput(true, true); });
-        break;
-      case PageCommand::SaveText:
-        m_browser->onClick(id, [this] { saveOutput(false, false); });
-        break;
-      case PageCommand::SaveTextMultipage:
-        m_browser->onClick(id, [this] { saveOutput(false, true); });
-        break;
-      default:
-        break;  // preview, clipboard, print and mail have no handler yet
+      }
+      case PageCommand::Preview:
+        break;  // no handler yet
     }
   }
 }

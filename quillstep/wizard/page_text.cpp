@@ -4,6 +4,7 @@
 
 #include "platform/base/ascii.h"
 #include "platform/base/replace_all.h"
+#include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 
 namespace quillstep::page_text {
@@ -27,8 +28,9 @@ std::string withColours(std::string head, const SettingsBlock& settings) {
   return head;
 }
 
-std::string button(const std::string& caption, const char* id) {
-  return "<input type=button class=\"button_output\" value=\"" + caption + "\" id=\"" + id + "\">";
+std::string button(const std::string& caption, std::string_view id) {
+  return "<input type=button class=\"button_output\" value=\"" + caption + "\" id=\"" +
+         std::string(id) + "\">";
 }
 
 bool startsWithHttp(std::string_view text) {
@@ -87,35 +89,15 @@ std::string closingBar(const SettingsBlock& settings, int pageCount) {
 }
 
 std::string outputButtons(const SettingsBlock& s) {
-  namespace B = layout::button;
   const std::uint32_t bits = s.outputButtons();
   std::string out;
-  constexpr std::string_view kGap = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
-  struct WithPreview {
-    std::uint32_t bit;
-    int slot;
-    const char* id;
-    const char* preview;
-  };
-  for (const WithPreview& b :
-       {WithPreview{B::kHtml, 0, "output_html", "preview_html"},
-        WithPreview{B::kHtmlMultipage, 5, "output_htmlm", "preview_htmlm"}}) {
-    if (!(bits & b.bit)) continue;
+  for (int slot : kOutputPageOrder) {
+    const OutputButton& b = kOutputButtons[static_cast<std::size_t>(slot)];
+    if (!(bits & b.bit())) continue;
     out += button(s.buttonCaption(b.slot), b.id);
-    out += kGap;
-    out += button("Preview", b.preview) + "<br><br>";
-  }
-  struct Single {
-    std::uint32_t bit;
-    int slot;
-    const char* id;
-  };
-  for (const Single& b :
-       {Single{B::kText, 2, "output_text"}, Single{B::kTextMultipage, 7, "output_textm"},
-        Single{B::kClipboard, 4, "output_clipboard"}, Single{B::kMail, 3, "output_mail"},
-        Single{B::kMailMultipage, 8, "ouptut_mailm"}, Single{B::kPrint, 1, "output_print"},
-        Single{B::kPrintMultipage, 6, "output_printm"}}) {
-    if (bits & b.bit) out += button(s.buttonCaption(b.slot), b.id) + "<br><br>";
+    if (!b.previewId.empty())
+      out += "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" + button("Preview", b.previewId);
+    out += "<br><br>";
   }
   return out;
 }

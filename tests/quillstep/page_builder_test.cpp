@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/wizard/page_builder.h"
@@ -266,7 +267,7 @@ TEST_F(PageBuilderTest, OutputButtonsInPageOrder) {
       "<br><br>" + btn("Print multipage", "output_printm") + "<br><br>";
   EXPECT_EQ(b.pages[0], kHead + kOutputPage + expected + kBackOnly);
 
-  p.settings.outputButtons = layout::button::kText | layout::button::kPrint;
+  p.settings.outputButtons = outputButtonBit("text") | outputButtonBit("print");
   Built some = build(p);
   EXPECT_EQ(some.pages[0], kHead + kOutputPage + btn("Save as text", "output_text") + "<br><br>" +
                                btn("Print", "output_print") + "<br><br>" + kBackOnly);

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 #include "tests/support/quillstep_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +34,8 @@ TEST(PackManifest, ReadsValuesAndNamedFiles) {
   packwriter::QuillstepPackage p;
   std::string error;
   ASSERT_TRUE(packtool::readManifest(dir / "manifest.json", p, error)) << error;
-  EXPECT_EQ(p.settings.outputButtons, L::button::kHtml | L::button::kMailMultipage);
+  EXPECT_EQ(p.settings.outputButtons,
+            quillstep::outputButtonBit("html") | quillstep::outputButtonBit("mailMultipage"));
   EXPECT_EQ(p.settings.buttonCaptions[2], "Plain");
   EXPECT_EQ(p.settings.headerHtml, "<h1>{#site#}</h1>");
   EXPECT_EQ(p.settings.windowWidth, 800);

@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 #include "tools/manifest/json_manifest.h"
 
@@ -17,10 +18,11 @@ namespace L = quillstep::layout;
 using manifest::ManifestError;
 using manifest::onlyKeys;
 
-const std::map<std::string, int> kButtonSlots = {
-    {"html", 0},           {"print", 1},         {"text", 2},
-    {"mail", 3},           {"clipboard", 4},     {"htmlMultipage", 5},
-    {"printMultipage", 6}, {"textMultipage", 7}, {"mailMultipage", 8}};
+const quillstep::OutputButton& outputButton(const std::string& name) {
+  const quillstep::OutputButton* b = quillstep::findOutputButton(name);
+  if (!b) throw ManifestError("unknown output button \"" + name + "\"");
+  return *b;
+}
 
 const std::map<std::string, std::uint32_t> kFieldFlags = {
     {"optional", L::field::kOptional},     {"multiLine", L::field::kMultiLine},
@@ -106,20 +108,14 @@ void readSettings(const Reader& r, const json& j, packwriter::QuillstepSettings&
     if (b.is_number_unsigned()) {
       s.outputButtons = b.get<std::uint32_t>();
     } else {
-      for (const auto& name : b) {
-        auto it = kButtonSlots.find(name.get<std::string>());
-        if (it == kButtonSlots.end())
-          throw ManifestError("unknown output button \"" + name.get<std::string>() + "\"");
-        s.outputButtons |= 1u << it->second;
-      }
+      for (const auto& name : b)
+        s.outputButtons |= outputButton(name.get<std::string>()).bit();
     }
   }
   if (j.contains("buttonCaptions")) {
-    for (const auto& [name, caption] : j.at("buttonCaptions").items()) {
-      auto it = kButtonSlots.find(name);
-      if (it == kButtonSlots.end()) throw ManifestError("unknown output button \"" + name + "\"");
-      s.buttonCaptions[static_cast<std::size_t>(it->second)] = caption.get<std::string>();
-    }
+    for (const auto& [name, caption] : j.at("buttonCaptions").items())
+      s.buttonCaptions[static_cast<std::size_t>(outputButton(name).slot)] =
+          caption.get<std::string>();
   }
 }
 
