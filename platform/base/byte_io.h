@@ -39,6 +39,14 @@ inline void encodeU32(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
+// Text stored with a NUL terminator: the bytes up to the first NUL, or all of
+// them when there is none.
+inline std::string textUpToNul(std::span<const std::uint8_t> bytes) {
+  const auto* begin = reinterpret_cast<const char*>(bytes.data());
+  const auto* nul = static_cast<const char*>(std::memchr(begin, 0, bytes.size()));
+  return std::string(begin, nul ? static_cast<std::size_t>(nul - begin) : bytes.size());
+}
+
 // Read-only view of bytes with bounds-checked little-endian and text reads.
 // Every read of package data goes through this class; nothing casts a pointer
 // to a struct.
@@ -74,10 +82,7 @@ class ByteReader {
   // or the whole field when it holds none. Out of range reads as empty.
   std::string text(FieldSpan f) const {
     auto s = slice(f.offset, f.size);
-    if (!s) return {};
-    const auto* begin = reinterpret_cast<const char*>(s->data());
-    const auto* nul = static_cast<const char*>(std::memchr(begin, 0, s->size()));
-    return std::string(begin, nul ? static_cast<std::size_t>(nul - begin) : s->size());
+    return s ? textUpToNul(*s) : std::string();
   }
 
   // True when the field holds a NUL within its bytes.

@@ -107,8 +107,7 @@ std::string readRecipeText(const std::filesystem::path& exe, const PackageHeader
       std::uint64_t{header.recipeOffset()} + r.u32Or0(layout::entry::offset);
   auto data = file->readExact(dataAt, r.u32Or0(layout::entry::size));
   if (!data) return {};
-  auto nul = std::find(data->begin(), data->end(), std::uint8_t{0});
-  return std::string(data->begin(), nul);
+  return platform::textUpToNul(*data);
 }
 
 bool extractStoredFile(const std::filesystem::path& exe, const std::filesystem::path& target,

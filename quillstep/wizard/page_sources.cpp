@@ -1,5 +1,7 @@
 #include "quillstep/wizard/page_sources.h"
 
+#include "platform/base/byte_io.h"
+
 #include <algorithm>
 
 namespace quillstep {
@@ -15,8 +17,7 @@ BlockResult<PageSources> readPageSources(const std::filesystem::path& exe,
   const StoredFile& text = recipe->files.front();
   auto bytes = file->readExact(text.absoluteOffset, text.size);
   if (!bytes) return platform::fail(BlockError::RecipeOutOfRange, "recipe text is short");
-  auto nul = std::find(bytes->begin(), bytes->end(), std::uint8_t{0});
-  sources.recipeText.assign(bytes->begin(), nul);
+  sources.recipeText = platform::textUpToNul(*bytes);
   if (simpleMode) return sources;
 
   auto fields = readFieldTable(*file, header);

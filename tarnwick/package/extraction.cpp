@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <new>
 
+#include "platform/base/byte_io.h"
 #include "platform/base/file_io.h"
 #include "platform/base/stop_request.h"
 
@@ -124,8 +125,7 @@ bool ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
         report("Unable to read file: " + exe.string());
         return false;
       }
-      auto nul = std::find(bytes->begin(), bytes->end(), std::uint8_t{0});
-      page.assign(bytes->begin(), nul);
+      page = platform::textUpToNul(*bytes);
       bytes.reset();
       page = RewritePage(std::move(page), values, title);
     } catch (const std::bad_alloc&) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/result.h"
+#include "quillstep/package/package_blocks.h"
 
 namespace packwriter {
 
@@ -59,19 +60,9 @@ struct QuillstepTrailer {
   std::string customText;
 };
 
-struct QuillstepField {
-  std::string name;
-  std::string prompt;
-  std::string imageLink;
-  std::uint32_t extraBreaks = 0;
-  std::uint32_t flags = 0;
-  std::uint32_t imageIndex = 0;
-};
-
-struct QuillstepLink {
-  std::string name;
-  std::string url;
-};
+// Fields and links are written as the reader gives them back.
+using QuillstepField = quillstep::FieldRecord;
+using QuillstepLink = quillstep::LinkRecord;
 
 struct QuillstepAdvert {
   std::int32_t startIndex = 0;
