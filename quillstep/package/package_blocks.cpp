@@ -55,7 +55,9 @@ BlockResult<RecipeTable> readRecipeTable(const platform::FileReader& exe,
                                          const PackageHeader& header) {
   const std::uint64_t at = header.recipeOffset();
   auto head = exe.readExact(at, L::recipe::kHeadSize);
-  if (!head) return fail(BlockError::RecipeOutOfRange, where("recipe head", at, 8, exe.size()));
+  if (!head)
+    return fail(BlockError::RecipeOutOfRange,
+                where("recipe head", at, L::recipe::kHeadSize, exe.size()));
   RecipeTable table;
   table.fileCount = ByteReader(*head).u32Or0(L::recipe::fileCount);
   // Entry 0 is read even when a producer stored a count of 0.
@@ -71,7 +73,9 @@ BlockResult<FieldTable> readFieldTable(const platform::FileReader& exe,
                                        const PackageHeader& header) {
   const std::uint64_t at = header.fieldsOffset();
   auto head = exe.readExact(at, L::fields::kHeadSize);
-  if (!head) return fail(BlockError::FieldsOutOfRange, where("field head", at, 12, exe.size()));
+  if (!head)
+    return fail(BlockError::FieldsOutOfRange,
+                where("field head", at, L::fields::kHeadSize, exe.size()));
   ByteReader h(*head);
   const std::uint64_t imageCount = h.u32Or0(L::fields::imageCount);
   const std::uint64_t fieldCount = h.u32Or0(L::fields::fieldCount);
@@ -107,7 +111,9 @@ BlockResult<FieldTable> readFieldTable(const platform::FileReader& exe,
 BlockResult<StyleText> readStyleText(const platform::FileReader& exe, const PackageHeader& header) {
   const std::uint64_t at = header.styleOffset();
   auto head = exe.readExact(at, L::style::kHeadSize);
-  if (!head) return fail(BlockError::StyleOutOfRange, where("style head", at, 4, exe.size()));
+  if (!head)
+    return fail(BlockError::StyleOutOfRange,
+                where("style head", at, L::style::kHeadSize, exe.size()));
   StyleText style;
   style.length = ByteReader(*head).u32Or0(L::style::length);
   style.absoluteOffset = at + L::style::kHeadSize;
@@ -121,7 +127,9 @@ BlockResult<std::vector<LinkRecord>> readLinks(const platform::FileReader& exe,
                                                const PackageHeader& header) {
   const std::uint64_t at = header.linksOffset();
   auto head = exe.readExact(at, L::links::kHeadSize);
-  if (!head) return fail(BlockError::LinksOutOfRange, where("link head", at, 22, exe.size()));
+  if (!head)
+    return fail(BlockError::LinksOutOfRange,
+                where("link head", at, L::links::kHeadSize, exe.size()));
   const std::uint64_t count = ByteReader(*head).u32Or0(L::links::linkCount);
   const std::uint64_t recordsAt = at + L::links::kHeadSize;
   const std::uint64_t size = count * L::link::kSize;
