@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "quillstep/output/answers.h"
-#include "quillstep/output/lead_bytes.h"
+#include "quillstep/output/substitution.h"
 
 namespace quillstep {
 
@@ -13,14 +13,6 @@ inline constexpr std::string_view kPageBreak = "[#pagebreak#]";
 inline constexpr std::string_view kScreenBreak = "[#screenbreak#]";
 inline constexpr std::string_view kLink1 = "[#link1#]";
 inline constexpr std::string_view kBrandableStart = "[#__brandable";
-
-// Puts each answer in place of its "[#name#]" placeholders, one name at a
-// time in ascending order. Within one name, matches are found left to right
-// in the text as it stood before that name's turn, never starting inside a
-// two-byte character, and replaced; an inserted value is searched again only
-// by the names after it. With htmlLineBreaks, CR LF in a value becomes "<br>".
-void substituteAnswers(std::string& text, const AnswerMap& answers, bool htmlLineBreaks,
-                       const LeadBytes& lead = LeadBytes::ansi());
 
 // Deletes brandable markers ("[#__brandable" to the next "#]") except those
 // that enclose another "[#". After a deletion the search goes on one

@@ -7,6 +7,7 @@
 #include "platform/base/file_io.h"
 #include "platform/base/stored_name.h"
 #include "quillstep/output/expansion.h"
+#include "quillstep/output/marker_scanner.h"
 #include "quillstep/package/package_layout.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/wizard/page_text.h"
@@ -109,23 +110,12 @@ int buildFieldPages(const PageFolder& folder, const PageSources& sources,
 
   std::set<std::string> placedFields;
   const bool fieldPerStep = settings.fieldPerStep();
-  // Marker scan. The next "#]" and the next "[#" are remembered, so the scan
-  // stays linear however the markers are nested.
-  std::size_t open = recipe.find("[#");
-  std::size_t close = std::string::npos;
-  bool closeKnown = false;
-  while (open != std::string::npos) {
-    const std::size_t nextOpen = recipe.find("[#", open + 1);
-    if (!closeKnown || (close != std::string::npos && close < open + 2)) {
-      close = recipe.find("#]", open + 2);
-      closeKnown = true;
-    }
-    if (close == std::string::npos || (nextOpen != std::string::npos && nextOpen < close)) {
-      open = nextOpen;
-      continue;
-    }
+  MarkerScanner markers(recipe);
+  for (std::size_t open = recipe.find("[#"); open != std::string::npos;
+       open = recipe.find("[#", open + 1)) {
+    const std::size_t close = markers.closeOf(open);
+    if (close == MarkerScanner::npos) continue;
     const std::string token = recipe.substr(open + 2, close - open - 2);
-    open = nextOpen;
     if (token.empty()) continue;
 
     if (token == "screenbreak") {

@@ -1,0 +1,358 @@
+#include "quillstep/output/substitution.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+
+namespace quillstep {
+
+namespace {
+
+std::string withHtmlBreaks(const std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
+      out += "<br>";
+      ++i;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+// One name's turn done directly: scan the text as it stands, left to right.
+void substituteOneName(std::string& text, const std::string& placeholder, const std::string& value,
+                       const LeadBytes& lead) {
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t i = 0;
+  std::size_t run = 0;  // lead bytes just before i, while walking
+  while (i < text.size()) {
+    if (run % 2 == 0 && text.compare(i, placeholder.size(), placeholder) == 0) {
+      out.append(text, copied, i - copied);
+      out += value;
+      i += placeholder.size();
+      copied = i;
+      run = 0;  // a placeholder ends in ']', which is no lead byte
+      continue;
+    }
+    run = lead.isLead(static_cast<unsigned char>(text[i])) ? run + 1 : 0;
+    ++i;
+  }
+  if (copied == 0) return;
+  out.append(text, copied, std::string::npos);
+  text.swap(out);
+}
+
+// The whole substitution over a list of text segments, so that each
+// replacement costs only its own size.
+//
+// Every "[#" of the text starts a segment of its own (a candidate). A
+// candidate's token is the text after its "[#" up to the first "#]", found
+// before any further "[#"; a placeholder of name k starts at a candidate
+// exactly when the token is k, provided k holds no "[#" or "#]" and does not
+// end in "[". Candidates are indexed by token, so a name's turn visits only
+// its own matches. A replacement can change tokens only near its two ends:
+// the candidate just before it, and "[#" pairs formed across the joins.
+// Names that break the proviso take their turn on the flattened text.
+class Substituter {
+ public:
+  Substituter(std::string& text, const LeadBytes& lead)
+      : text_(text), lead_(lead), anyLead_(lead.any()) {}
+
+  void run(const AnswerMap& answers, bool htmlLineBreaks) {
+    for (const auto& [name, entry] : answers) {
+      if (!fastName(name)) continue;
+      ids_.emplace(name, static_cast<int>(names_.size()));
+      names_.push_back(name);
+      window_ = std::max(window_, name.size() + 4);
+    }
+    byName_.resize(names_.size());
+    segment(store(std::move(text_)));
+
+    for (const auto& [name, entry] : answers) {
+      // The answers outlive the run, so a value needing no change is used in place.
+      const bool convert = htmlLineBreaks && entry.value.find("\r\n") != std::string::npos;
+      const std::string_view value =
+          convert ? std::string_view(values_.emplace_back(withHtmlBreaks(entry.value)))
+                  : std::string_view(entry.value);
+      auto id = ids_.find(name);
+      if (id != ids_.end()) {
+        fastTurn(id->second, value);
+      } else {
+        std::string flat = flatten();
+        substituteOneName(flat, "[#" + name + "#]", std::string(value), lead_);
+        segment(store(std::move(flat)));
+      }
+    }
+    text_ = flatten();
+  }
+
+ private:
+  struct Segment {
+    std::string_view text;
+    int prev = -1;
+    int next = -1;
+    bool alive = true;
+    bool candidate = false;
+    bool closedWithin = false;  // its "#]" lies inside its own text
+    int token = -1;             // name id the candidate is indexed under
+    unsigned stamp = 0;
+  };
+
+  static bool fastName(const std::string& name) {
+    return name.find("[#") == std::string::npos && name.find("#]") == std::string::npos &&
+           (name.empty() || name.back() != '[');
+  }
+
+  std::string_view store(std::string s) { return arena_.emplace_back(std::move(s)); }
+
+  char byteAt(int seg, std::size_t i) const { return segs_[static_cast<std::size_t>(seg)].text[i]; }
+  Segment& at(int seg) { return segs_[static_cast<std::size_t>(seg)]; }
+
+  int newSegment(std::string_view text) {
+    segs_.push_back(Segment{text});
+    return static_cast<int>(segs_.size() - 1);
+  }
+
+  void link(int a, int b) {
+    if (a >= 0)
+      at(a).next = b;
+    else
+      head_ = b;
+    if (b >= 0) at(b).prev = a;
+  }
+
+  // Splits text at each "[#" into segments; returns the first and last.
+  std::pair<int, int> split(std::string_view text) {
+    int first = -1, last = -1;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t next = nextOpening(text, start + 1);
+      int s = newSegment(text.substr(start, next - start));
+      at(s).candidate = text.compare(start, 2, "[#") == 0;
+      if (first < 0)
+        first = s;
+      else
+        link(last, s);
+      last = s;
+      start = next;
+    }
+    return {first, last};
+  }
+
+  // Position of the first "[#" at or after from, or the end of text.
+  static std::size_t nextOpening(std::string_view text, std::size_t from) {
+    while (from < text.size()) {
+      const void* hit = std::memchr(text.data() + from, '[', text.size() - from);
+      if (!hit) break;
+      from = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+      if (from + 1 < text.size() && text[from + 1] == '#') return from;
+      ++from;
+    }
+    return text.size();
+  }
+
+  void segment(std::string_view text) {
+    std::size_t openings = 0;
+    for (std::size_t at = nextOpening(text, 0); at < text.size(); at = nextOpening(text, at + 2))
+      ++openings;
+    segs_.clear();
+    // Each replacement adds a few segments; room for them avoids moving the
+    // list while it grows.
+    segs_.reserve(3 * openings + 16);
+    for (auto& list : byName_)
+      list.clear();
+    head_ = -1;
+    auto [first, last] = split(text);
+    (void)last;
+    head_ = first;
+    if (first >= 0) at(first).prev = -1;
+    for (int s = head_; s >= 0; s = at(s).next)
+      if (at(s).candidate) index(s);
+  }
+
+  // Reads the token of a candidate and files it under its name.
+  void index(int c) {
+    at(c).closedWithin = false;
+    int id = -1;
+    if (at(c).alive && at(c).candidate) {
+      const std::string_view own = at(c).text;
+      const std::size_t close = own.size() >= 4 ? own.find("#]", 2) : std::string_view::npos;
+      id = close != std::string_view::npos ? tokenWithin(c, close) : tokenAcross(c);
+    }
+    if (id != at(c).token && id >= 0) byName_[static_cast<std::size_t>(id)].push_back(c);
+    at(c).token = id;
+  }
+
+  // The usual case: the whole token lies in the candidate's own text, which
+  // holds no other "[#".
+  int tokenWithin(int c, std::size_t close) {
+    at(c).closedWithin = true;
+    if (close - 2 + 4 > window_) return -1;
+    auto it = ids_.find(at(c).text.substr(2, close - 2));
+    return it == ids_.end() ? -1 : it->second;
+  }
+
+  // The token runs on into the segments after the candidate: bytes are read
+  // until its "#]", another "[#", or more than the longest placeholder.
+  int tokenAcross(int c) const {
+    std::string bytes;
+    for (int s = c; s >= 0 && bytes.size() <= window_;
+         s = segs_[static_cast<std::size_t>(s)].next) {
+      const std::string_view t = segs_[static_cast<std::size_t>(s)].text;
+      for (std::size_t i = 0; i < t.size() && bytes.size() <= window_; ++i) {
+        bytes += t[i];
+        const std::size_t n = bytes.size();
+        if (n >= 4 && bytes[n - 2] == '#' && bytes[n - 1] == ']') {
+          auto it = ids_.find(std::string_view(bytes).substr(2, n - 4));
+          return it == ids_.end() ? -1 : it->second;
+        }
+        if (n >= 4 && bytes[n - 2] == '[' && bytes[n - 1] == '#')
+          return -1;  // another "[#" first: no name of the fast kind
+      }
+    }
+    return -1;
+  }
+
+  bool startsCharacterAt(int c) const {
+    if (!anyLead_) return true;
+    std::size_t run = 0;
+    for (int s = segs_[static_cast<std::size_t>(c)].prev; s >= 0;
+         s = segs_[static_cast<std::size_t>(s)].prev) {
+      const std::string_view t = segs_[static_cast<std::size_t>(s)].text;
+      for (std::size_t i = t.size(); i > 0; --i) {
+        if (!lead_.isLead(static_cast<unsigned char>(t[i - 1]))) return run % 2 == 0;
+        ++run;
+      }
+    }
+    return run % 2 == 0;
+  }
+
+  void fastTurn(int id, std::string_view value) {
+    listed_.clear();
+    listed_.swap(byName_[static_cast<std::size_t>(id)]);
+    ++stamp_;
+    matches_.clear();
+    for (int c : listed_) {
+      Segment& s = at(c);
+      if (!s.alive || !s.candidate || s.token != id || s.stamp == stamp_) continue;
+      s.stamp = stamp_;
+      // Judged on the text as it stood when this name's turn began.
+      if (startsCharacterAt(c)) matches_.push_back(c);
+    }
+    const std::size_t length = names_[static_cast<std::size_t>(id)].size() + 4;
+    for (int c : matches_)
+      replace(c, length, value);
+  }
+
+  // Replaces `length` bytes from the start of candidate c with value.
+  void replace(int c, std::size_t length, std::string_view value) {
+    const int before = at(c).prev;
+    int after = c;
+    while (length > 0 && after >= 0) {
+      Segment& s = at(after);
+      if (s.text.size() <= length) {
+        length -= s.text.size();
+        s.alive = false;
+        after = s.next;
+      } else {
+        s.text.remove_prefix(length);
+        s.candidate = false;
+        s.token = -1;
+        length = 0;
+      }
+    }
+    int leftEnd = before;
+    if (!value.empty()) {
+      auto [first, last] = split(value);
+      link(before, first);
+      link(last, after);
+      leftEnd = last;
+      for (int s = first;; s = at(s).next) {
+        if (at(s).candidate) index(s);
+        if (s == last) break;
+      }
+    } else {
+      link(before, after);
+    }
+    join(before);
+    if (leftEnd != before) join(leftEnd);
+    // The nearest candidate before the replacement may now read into it.
+    std::size_t distance = 0;
+    for (int s = before; s >= 0 && distance <= window_; s = at(s).prev) {
+      if (at(s).candidate) {
+        if (!at(s).closedWithin) index(s);
+        break;
+      }
+      distance += at(s).text.size();
+    }
+  }
+
+  // Restores "every [# starts a segment" at the join after segment x.
+  void join(int x) {
+    if (x < 0) return;
+    const int y = at(x).next;
+    const bool hashFollows = y >= 0 && at(y).text.front() == '#';
+    const std::string_view t = at(x).text;
+    if (t.size() == 1 && t.front() == '[') {
+      const bool was = at(x).candidate;
+      at(x).candidate = hashFollows;
+      if (hashFollows || was) index(x);
+      return;
+    }
+    if (t.back() == '[' && hashFollows) {
+      // newSegment may move the segments, so no reference is held across it.
+      const int z = newSegment(t.substr(t.size() - 1));
+      at(x).text.remove_suffix(1);
+      at(z).candidate = true;
+      link(z, y);
+      link(x, z);
+      index(z);
+      if (at(x).candidate) index(x);
+    }
+  }
+
+  std::string flatten() const {
+    std::size_t size = 0;
+    for (int s = head_; s >= 0; s = segs_[static_cast<std::size_t>(s)].next)
+      size += segs_[static_cast<std::size_t>(s)].text.size();
+    std::string out;
+    out.reserve(size);
+    for (int s = head_; s >= 0; s = segs_[static_cast<std::size_t>(s)].next)
+      out += segs_[static_cast<std::size_t>(s)].text;
+    return out;
+  }
+
+  std::string& text_;
+  const LeadBytes& lead_;
+  const bool anyLead_;
+  std::deque<std::string> arena_;
+  std::deque<std::string> values_;
+  std::vector<std::string> names_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids_;
+  std::vector<std::vector<int>> byName_;
+  std::vector<Segment> segs_;
+  int head_ = -1;
+  std::size_t window_ = 0;
+  unsigned stamp_ = 0;
+  std::vector<int> listed_;
+  std::vector<int> matches_;
+};
+
+}  // namespace
+
+void substituteAnswers(std::string& text, const AnswerMap& answers, bool htmlLineBreaks,
+                       const LeadBytes& lead) {
+  if (answers.empty() || text.find("[#") == std::string::npos) return;
+  Substituter(text, lead).run(answers, htmlLineBreaks);
+}
+
+}  // namespace quillstep
