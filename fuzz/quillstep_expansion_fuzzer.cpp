@@ -1,6 +1,7 @@
 // Fuzz target: recipe expansion and page text. The input is a recipe and
-// answers separated by NUL bytes; the fast substitution must agree with the
-// direct transcription of its rule, and nothing may crash or hang.
+// answers separated by NUL bytes; the fast substitution and the brandable
+// marker scanner must agree with their reference models, and nothing may
+// crash or hang.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "quillstep/output/expansion.h"
 #include "quillstep/wizard/page_text.h"
+#include "tests/support/reference_brandable.h"
 #include "tests/support/reference_substitute.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,8 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillstep::substituteAnswers(fast, answers, html, lead);
   if (fast != testing_support::referenceSubstitute(parts[0], answers, html, lead)) std::abort();
 
+  // Marker removal runs on the recipe as given and on the substituted text,
+  // where values can form markers across the joins.
   std::string text = parts[0];
   quillstep::removeBrandableMarkers(text);
+  if (text != testing_support::referenceRemoveBrandableMarkers(parts[0])) std::abort();
+  std::string expanded = fast;
+  quillstep::removeBrandableMarkers(expanded);
+  if (expanded != testing_support::referenceRemoveBrandableMarkers(fast)) std::abort();
+
   const auto pages = quillstep::splitPages(text);
   quillstep::FieldRecord field{"f",
                                parts[0],

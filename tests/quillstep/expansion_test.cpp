@@ -3,6 +3,7 @@
 #include <random>
 
 #include "quillstep/output/expansion.h"
+#include "tests/support/reference_brandable.h"
 #include "tests/support/reference_substitute.h"
 
 namespace {
@@ -141,12 +142,77 @@ TEST(BrandableMarkers, AreRemovedUnlessTheyEncloseAPlaceholder) {
       {"[#__brandablea#][#__brandableb#]", "[#__brandableb#]"},
       {"[#__brandablea#]x[#__brandableb#]y", "xy"},
       {"[#__brandablea [#__brandableb#]", "[#__brandablea "},
+      // Back to back, every other marker survives: each deletion moves the
+      // search past the start of the next one.
+      {"[#__brandable#][#__brandable#][#__brandable#]", "[#__brandable#]"},
+      // The inner marker goes; the outer one, now closed by the leftover
+      // "#]", lies before the search point and stays.
+      {"[#__brandablea[#__brandableb#]#]", "[#__brandablea#]"},
+      // A "[#" sharing its "#" with the closing "#]" still counts as enclosed.
+      {"[#__brandable[#]", "[#__brandable[#]"},
+      {"[#__brandable#]#]", "#]"},
+      {"[#__brandable", "[#__brandable"},
+      {"[#__brand#]able#]", "[#__brand#]able#]"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
     removeBrandableMarkers(text);
     EXPECT_EQ(text, c.expected) << c.text;
+    EXPECT_EQ(testing_support::referenceRemoveBrandableMarkers(c.text), c.expected)
+        << c.text << " (reference)";
   }
+}
+
+// Random texts built mostly from marker fragments, including nested,
+// overlapping and unclosed markers, against the reference model. Some rounds
+// are long, so the scanner's remembered "#]" and "[#" positions are reused
+// across many markers.
+TEST(BrandableMarkers, MatchTheReferenceModelOnGeneratedInput) {
+  std::mt19937 rng(1931);
+  const std::vector<std::string> bits = {"[#__brandable",
+                                         "[#__brandable",
+                                         "[#__brandable#]",
+                                         "[#__brandablesite#]",
+                                         "#]",
+                                         "#]",
+                                         "[#",
+                                         "[#",
+                                         "[",
+                                         "#",
+                                         "]",
+                                         "[#]",
+                                         "#]#]",
+                                         "[#[#",
+                                         "__brandable",
+                                         "[#__brand",
+                                         "able",
+                                         "[#name#]",
+                                         "x",
+                                         " ",
+                                         "_",
+                                         std::string("\0", 1),
+                                         "\x81"};
+  int changed = 0;
+  int untouched = 0;  // rounds with a closed marker that nonetheless stays whole
+  for (int round = 0; round < 30000; ++round) {
+    const int count =
+        round % 50 == 0 ? 200 + static_cast<int>(rng() % 400) : static_cast<int>(rng() % 40);
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += bits[rng() % bits.size()];
+    std::string fast = text;
+    removeBrandableMarkers(fast);
+    const std::string expected = testing_support::referenceRemoveBrandableMarkers(text);
+    ASSERT_EQ(fast, expected) << "round " << round << ": text \"" << text << "\"";
+    if (fast != text)
+      ++changed;
+    else if (text.find("#]", text.find(kBrandableStart)) != std::string::npos)
+      ++untouched;
+  }
+  // The generator reaches both outcomes often.
+  EXPECT_GT(changed, 10000);
+  EXPECT_GT(untouched, 1000);
 }
 
 TEST(PageSplitting, GivesOnePageMoreThanBreaks) {
