@@ -88,6 +88,39 @@ TEST_F(FileOutputs, ADotInAFolderSplitsThere) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "my.dir" / "report"));
 }
 
+TEST_F(FileOutputs, AFullDeviceFailsTheSingleOutput) {
+  EXPECT_FALSE(writeSingleOutput(exe(), image_.header, answers_, "/dev/full"));
+
+  // An HTML target on a full device: the companions beside it are written
+  // first and stay; the target itself is reported as not written.
+  if (!testing_support::makeFullDevice(out("letter.html")))
+    GTEST_SKIP() << "device nodes cannot be made here";
+  EXPECT_FALSE(writeSingleOutput(exe(), image_.header, answers_, out("letter.html")));
+  EXPECT_TRUE(testing_support::isFullDevice(out("letter.html")));
+  EXPECT_EQ(readText(out("img/logo.png")), "LOGO");
+}
+
+TEST_F(FileOutputs, APageOnAFullDeviceIsLostAloneInMultipageOutput) {
+  if (!testing_support::makeFullDevice(out("report1.html")))
+    GTEST_SKIP() << "device nodes cannot be made here";
+  // Nothing is reported: the page count stands and the other pages are whole.
+  EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, out("report.html")), 3);
+  EXPECT_EQ(readText(out("report0.html")), "<p>Ann</p>");
+  EXPECT_TRUE(testing_support::isFullDevice(out("report1.html")));
+  EXPECT_EQ(readText(out("report2.html")), "end");
+  EXPECT_EQ(readText(out("css/deep/site.css")), "CSS");
+}
+
+TEST_F(FileOutputs, ACompanionOnAFullDeviceDoesNotStopTheOthers) {
+  if (!testing_support::makeFullDevice(out("img/logo.png")))
+    GTEST_SKIP() << "device nodes cannot be made here";
+  extractRecipeFiles(exe(), image_.header, dir_ / "out");
+  EXPECT_TRUE(testing_support::isFullDevice(out("img/logo.png")));
+  EXPECT_EQ(readText(out("css/deep/site.css")), "CSS");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "outside.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out("r.html")));  // entry 0 is the recipe, never a companion
+}
+
 TEST_F(FileOutputs, NoPageBreakGivesPageZeroOnly) {
   packwriter::QuillstepPackage p;
   p.recipeFiles = {packwriter::namedText("r", "only [#name#]")};

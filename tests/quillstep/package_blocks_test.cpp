@@ -187,4 +187,16 @@ TEST(PackageWriter, RefusesTextsThatDoNotFitTheirFields) {
   EXPECT_EQ(packwriter::buildQuillstepPackage(p, 0).code(), packwriter::WriteError::NoRecipe);
 }
 
+TEST(PackageWriter, AProgramOnAFullDeviceIsReportedUnwritable) {
+  TempDir dir;
+  testing_support::writeBytes(dir / "stub", testing_support::fakeStub(4096));
+  if (!testing_support::makeFullDevice(dir / "wizard"))
+    GTEST_SKIP() << "device nodes cannot be made here";
+  auto r = packwriter::writeQuillstepProgram(dir / "stub", testing_support::sampleWizard(),
+                                             dir / "wizard");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.code(), packwriter::WriteError::OutputUnwritable);
+  EXPECT_EQ(r.failure().detail, (dir / "wizard").string());
+}
+
 }  // namespace

@@ -292,6 +292,48 @@ TEST_F(PageBuilderTest, FirstRecordOfANameWinsAndImagesStayInTheFolder) {
   EXPECT_FALSE(std::filesystem::exists("/abs.png"));
 }
 
+// A page that cannot be written is lost alone: the others keep their numbers
+// and their whole text, so the links between them still lead to the right
+// pages. The full device stands in for a disk that fills up midway.
+TEST_F(PageBuilderTest, APageOnAFullDeviceIsLostAloneAndTheOthersKeepTheirNumbers) {
+  auto p = wizard("x[#a#]y[#screenbreak#][#b#]");
+  p.style = "body{}";
+  p.images = {packwriter::namedText("pic.png", "PIC")};
+  testing_support::packProgram(dir_ / "prog" / "wizard.bin", p);
+  PackageImage image;
+  ASSERT_TRUE(loadPackage(dir_ / "prog" / "wizard.bin", image));
+  auto sources = readPageSources(dir_ / "prog" / "wizard.bin", image.header, false);
+  ASSERT_TRUE(sources);
+  const PageFolder folder = pageFolderFor(dir_ / "prog" / "wizard.bin", dir_ / "temp");
+  if (!testing_support::makeFullDevice(stepPagePath(folder, 1)) ||
+      !testing_support::makeFullDevice(folder.interfaceFolder / "vlt_stylesheet.css"))
+    GTEST_SKIP() << "device nodes cannot be made here";
+
+  AnswerMap answers;
+  EXPECT_EQ(buildFieldPages(folder, *sources, image.settings, answers), 3);
+  EXPECT_EQ(testing_support::readText(stepPagePath(folder, 0)),
+            kHead + "<p>Question A<br>" + input("a") + kNextOnly + "<br>");
+  EXPECT_TRUE(testing_support::isFullDevice(stepPagePath(folder, 1)));
+  EXPECT_EQ(testing_support::readText(stepPagePath(folder, 2)), kHead + kOutputPage + kBackOnly);
+  EXPECT_TRUE(testing_support::isFullDevice(folder.interfaceFolder / "vlt_stylesheet.css"));
+  EXPECT_EQ(testing_support::readText(folder.interfaceFolder / "pic.png"), "PIC");
+  EXPECT_EQ(answers.size(), 3u);
+
+  // The simple pages the same way.
+  p.settings.simpleMode = true;
+  p.recipeFiles[0] = packwriter::namedText("r", "A[#screenbreak#]B[#screenbreak#]C");
+  testing_support::packProgram(dir_ / "prog" / "wizard.bin", p);
+  ASSERT_TRUE(loadPackage(dir_ / "prog" / "wizard.bin", image));
+  sources = readPageSources(dir_ / "prog" / "wizard.bin", image.header, true);
+  ASSERT_TRUE(sources);
+  std::filesystem::remove(stepPagePath(folder, 0));
+  std::filesystem::remove(stepPagePath(folder, 2));
+  EXPECT_EQ(buildSimplePages(folder, sources->recipeText, image.settings), 3);
+  EXPECT_TRUE(testing_support::readText(stepPagePath(folder, 0)).ends_with("</head>A" + kNextOnly));
+  EXPECT_TRUE(testing_support::isFullDevice(stepPagePath(folder, 1)));
+  EXPECT_TRUE(testing_support::readText(stepPagePath(folder, 2)).ends_with("</head>C" + kBackOnly));
+}
+
 TEST_F(PageBuilderTest, SimpleModeCutsTheRecipeIntoScreens) {
   const std::string simpleHead =
       "<head><style>\r\n.button_ {font-size: 13px; font-family: arial, Trebuchet MS, verdana, "

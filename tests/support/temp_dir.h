@@ -29,4 +29,13 @@ void writeText(const std::filesystem::path& file, std::string_view text);
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
 std::string readText(const std::filesystem::path& file);
 
+// Makes a device node at `at` that is the full device: it opens for writing
+// and every write to it fails for want of space. False when device nodes
+// cannot be made here (no right to, or a filesystem that ignores them); tests
+// then skip. Never read such a node: it reads as endless zero bytes.
+bool makeFullDevice(const std::filesystem::path& at);
+
+// Whether `at` is still that device, not a file put in its place.
+bool isFullDevice(const std::filesystem::path& at);
+
 }  // namespace testing_support

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
 
 #include "platform/base/byte_io.h"
 #include "platform/base/stop_request.h"
@@ -19,18 +22,22 @@ namespace L = tarnwick::layout;
 class Extraction : public ::testing::Test {
  protected:
   // Merges files into an ebook and extracts it into a fresh folder.
-  bool extract(const std::vector<packwriter::TarnwickFile>& files) {
+  bool extract(const std::vector<packwriter::TarnwickFile>& files,
+               const std::function<void()>& prepareRunFolder = {}) {
     packwriter::TarnwickPackage p;
     p.title = "Book";
     p.files = files;
     testing_support::mergeEbook(dir_ / "book", p);
     table_ = readFileTable(testing_support::recordsOf(dir_ / "book").files);
-    return extractTable(table_);
+    return extractTable(table_, prepareRunFolder);
   }
 
-  bool extractTable(const FileTable& table) {
+  // Extracts into a fresh run folder, after prepareRunFolder has put what it
+  // likes there.
+  bool extractTable(const FileTable& table, const std::function<void()>& prepareRunFolder = {}) {
     std::filesystem::remove_all(dir_ / "run");
     std::filesystem::create_directories(dir_ / "run");
+    if (prepareRunFolder) prepareRunFolder();
     startPage_.clear();
     messages_.clear();
     BrandingValues values;
@@ -40,6 +47,14 @@ class Extraction : public ::testing::Test {
   }
 
   std::string startName() const { return std::filesystem::path(startPage_).filename().string(); }
+
+  std::vector<std::string> runFolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "run"))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   TempDir dir_;
   FileTable table_;
@@ -194,6 +209,86 @@ TEST_F(Extraction, AStopRequestEndsExtractionQuietly) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
 }
 
+// Failed writes: the full device stands in for a full disk where a page is
+// written; a file size limit does for other files, which are always created
+// afresh.
+
+TEST_F(Extraction, APageOnAFullDeviceStopsExtractionWithItsMessage) {
+  const auto page = dir_ / "run" / "c.html";
+  bool deviceMade = false;
+  const bool extracted = extract({ebookFile("index.html", "<p>a</p>"), ebookFile("b.png", "PNG"),
+                                  ebookFile("c.html", "<p>c</p>"), ebookFile("d.txt", "D")},
+                                 [&] { deviceMade = testing_support::makeFullDevice(page); });
+  if (!deviceMade) GTEST_SKIP() << "device nodes cannot be made here";
+  EXPECT_FALSE(extracted);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Failed to write file " + page.string()});
+  // What came before is whole; nothing after the failure is written.
+  EXPECT_EQ(testing_support::readText(dir_ / "run" / "index.html"), "<p>a</p>");
+  EXPECT_EQ(testing_support::readText(dir_ / "run" / "b.png"), "PNG");
+  EXPECT_EQ(runFolderNames(), (std::vector<std::string>{"b.png", "c.html", "index.html"}));
+  EXPECT_FALSE(RemoveExtractedFiles(table_, dir_ / "run", [](const std::string&) {}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
+}
+
+TEST_F(Extraction, ADeviceAtAFileNameIsReplacedNotWrittenThrough) {
+  bool deviceMade = false;
+  ASSERT_TRUE(extract({ebookFile("index.html", "<p>a</p>"), ebookFile("b.png", "PNG")}, [&] {
+    deviceMade = testing_support::makeFullDevice(dir_ / "run" / "b.png");
+  }));
+  if (!deviceMade) GTEST_SKIP() << "device nodes cannot be made here";
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "run" / "b.png"));
+  EXPECT_EQ(testing_support::readText(dir_ / "run" / "b.png"), "PNG");
+}
+
+// Lowers the process's file size limit while it lives, so a write past the
+// limit fails as on a full disk; the signal such a write raises is ignored
+// meanwhile.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    set_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = saved_;
+    lower.rlim_cur = std::min(bytes, saved_.rlim_max);
+    set_ = set_ && ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+  }
+  ~FileSizeLimit() {
+    if (set_) ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+  bool set_ = false;
+};
+
+TEST_F(Extraction, AFileTheDiskCannotHoldStopsExtractionWithItsMessage) {
+  const std::string big(256 * 1024, 'z');
+  ASSERT_TRUE(extract({ebookFile("index.html", "<p>a</p>"), ebookFile("big.bin", big),
+                       ebookFile("after.txt", "A")}));
+  bool extracted = true;
+  bool limited = false;
+  {
+    FileSizeLimit limit(64 * 1024);
+    limited = limit.set();
+    if (limited) extracted = extractTable(table_);
+  }
+  ASSERT_TRUE(limited) << "the file size limit could not be lowered";
+  EXPECT_FALSE(extracted);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Unable to create temp files for ebook"});
+  EXPECT_EQ(testing_support::readText(dir_ / "run" / "index.html"), "<p>a</p>");
+  EXPECT_LT(std::filesystem::file_size(dir_ / "run" / "big.bin"), big.size());
+  EXPECT_EQ(runFolderNames(), (std::vector<std::string>{"big.bin", "index.html"}));
+  // The exit handling removes what was written of it.
+  EXPECT_FALSE(RemoveExtractedFiles(table_, dir_ / "run", [](const std::string&) {}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
+}
+
 TEST_F(Extraction, ARunFolderGetsAnXWhileTheNameIsTaken) {
   std::vector<std::string> messages;
   auto report = [&](const std::string& m) { messages.push_back(m); };
@@ -226,6 +321,14 @@ TEST(WholeFiles, SayWhatFailed) {
   EXPECT_EQ(messages[0], "Unable to read file: " + (dir / "missing").string());
   EXPECT_EQ(messages[1], "Failed to write file " + (dir / "no" / "dir" / "f").string());
   EXPECT_EQ(GetProgramFolder("/opt/Books/Garden"), "/opt/Books/");
+}
+
+TEST(WholeFiles, AFullDeviceIsAFailureWithItsMessage) {
+  std::vector<std::string> messages;
+  const std::vector<std::uint8_t> bytes(100000, 'x');
+  EXPECT_FALSE(
+      WriteWholeFile("/dev/full", bytes, [&](const std::string& m) { messages.push_back(m); }));
+  EXPECT_EQ(messages, std::vector<std::string>{"Failed to write file /dev/full"});
 }
 
 }  // namespace

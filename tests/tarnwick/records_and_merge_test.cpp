@@ -103,6 +103,19 @@ TEST(MergeCommand, RefusesStubsWithoutOrWithDoubledRecords) {
             packwriter::WriteError::TextTooLong);
 }
 
+TEST(MergeCommand, AnEbookOnAFullDeviceIsReportedUnwritable) {
+  TempDir dir;
+  testing_support::writeBytes(dir / "stub", testing_support::fakeViewerStub());
+  if (!testing_support::makeFullDevice(dir / "book"))
+    GTEST_SKIP() << "device nodes cannot be made here";
+  packwriter::TarnwickPackage p;
+  p.files = {testing_support::ebookFile("index.html", "<p>hi</p>")};
+  auto r = packwriter::writeTarnwickEbook(dir / "stub", p, dir / "book");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.code(), packwriter::WriteError::OutputUnwritable);
+  EXPECT_EQ(r.failure().detail, (dir / "book").string());
+}
+
 TEST(MergeCommand, ReadsItsManifest) {
   TempDir dir;
   testing_support::writeText(dir / "pages" / "index.html", "<p>x</p>");
