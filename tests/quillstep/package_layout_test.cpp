@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 #include "tests/support/temp_dir.h"
 #include "tools/packwriter/quillstep_package_writer.h"
@@ -125,15 +126,15 @@ TEST(QuillstepLayout, DeclaredPositionsAreTheKnownOnes) {
       {"image: about at", L::image::kAboutAt, 47020},
       {"image: trailer at", L::image::kTrailerAt, 55212},
       {"image size", L::image::kSize, 61392},
-      {"button: HTML", L::button::kHtml, 0x001},
-      {"button: print", L::button::kPrint, 0x002},
-      {"button: text", L::button::kText, 0x004},
-      {"button: mail", L::button::kMail, 0x008},
-      {"button: clipboard", L::button::kClipboard, 0x010},
-      {"button: multipage HTML", L::button::kHtmlMultipage, 0x020},
-      {"button: multipage print", L::button::kPrintMultipage, 0x040},
-      {"button: multipage text", L::button::kTextMultipage, 0x080},
-      {"button: multipage mail", L::button::kMailMultipage, 0x100},
+      {"button: HTML", quillstep::outputButtonBit("html"), 0x001},
+      {"button: print", quillstep::outputButtonBit("print"), 0x002},
+      {"button: text", quillstep::outputButtonBit("text"), 0x004},
+      {"button: mail", quillstep::outputButtonBit("mail"), 0x008},
+      {"button: clipboard", quillstep::outputButtonBit("clipboard"), 0x010},
+      {"button: multipage HTML", quillstep::outputButtonBit("htmlMultipage"), 0x020},
+      {"button: multipage print", quillstep::outputButtonBit("printMultipage"), 0x040},
+      {"button: multipage text", quillstep::outputButtonBit("textMultipage"), 0x080},
+      {"button: multipage mail", quillstep::outputButtonBit("mailMultipage"), 0x100},
       {"field: optional", L::field::kOptional, 0x001},
       {"field: multi-line", L::field::kMultiLine, 0x002},
       {"field: centred", L::field::kCentred, 0x004},
