@@ -75,10 +75,10 @@ struct Fixture {
   bool extract(const fs::path& folder) const {
     fs::create_directories(folder);
     tarnwick::BrandingValues values;
-    std::string start;
-    return tarnwick::ExtractPackage(
-        ebook, table, folder, values, "Bench", "http://club.example/",
-        [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }, start);
+    auto start =
+        tarnwick::ExtractPackage(ebook, table, folder, values, "Bench", "http://club.example/");
+    if (!start) std::fprintf(stderr, "%s\n", tarnwick::MessageFor(start.failure()).c_str());
+    return start.ok();
   }
 };
 

@@ -40,6 +40,9 @@ class Result {
   std::variant<T, Failure<Code>> state_;
 };
 
+// The value of a result that has nothing to give back but success.
+using Done = std::monostate;
+
 template <typename Code>
 Failure<Code> fail(Code code, std::string detail = {}) {
   return Failure<Code>{code, std::move(detail)};

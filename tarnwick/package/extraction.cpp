@@ -12,33 +12,61 @@
 
 namespace tarnwick {
 
-std::optional<std::filesystem::path> CreateRunFolder(const std::filesystem::path& temp,
-                                                     std::int64_t seconds, const Report& report) {
+std::string MessageFor(const ViewerFailure& failure) {
+  switch (failure.code) {
+    case ViewerError::TempUnknown:
+      return kTempUnknown;
+    case ViewerError::TempNotCreated:
+      return kTempNotCreated;
+    case ViewerError::StubNotMerged:
+      return kStubNotMerged;
+    case ViewerError::NoFiles:
+      return kNoFiles;
+    case ViewerError::FileUnreadable:
+      return "Unable to read file: " + failure.detail;
+    case ViewerError::TableDamaged:
+      return "This ebook is damaged and cannot be opened. " + failure.detail;
+    case ViewerError::TempFilesNotCreated:
+      return kTempFilesNotCreated;
+    case ViewerError::InsufficientMemory:
+      return kInsufficientMemory;
+    case ViewerError::FileNotWritten:
+      return "Failed to write file " + failure.detail;
+    case ViewerError::NoHtmlFile:
+      return kNoHtmlFile;
+    case ViewerError::StubNotMergedAtExit:
+      return kStubNotMergedAtExit;
+    case ViewerError::NoFilesAtExit:
+      return kNoFilesAtExit;
+    case ViewerError::Stopped:
+      return {};
+  }
+  return {};
+}
+
+ViewerResult<std::filesystem::path> CreateRunFolder(const std::filesystem::path& temp,
+                                                    std::int64_t seconds) {
   std::string name = "plumcrest__" + std::to_string(seconds);
   for (int attempt = 0; attempt < 4; ++attempt, name += 'x') {
     const std::filesystem::path folder = temp / name;
     if (::mkdir(folder.c_str(), 0700) == 0) return folder;
     if (errno != EEXIST) break;
   }
-  report(kTempNotCreated);
-  return std::nullopt;
+  return platform::fail(ViewerError::TempNotCreated);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
-                                                       const Report& report) {
+ViewerResult<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
   try {
-    if (auto bytes = platform::readWholeFile(path)) return bytes;
+    if (auto bytes = platform::readWholeFile(path)) return std::move(*bytes);
   } catch (const std::bad_alloc&) {
   }
-  report("Unable to read file: " + path.string());
-  return std::nullopt;
+  return platform::fail(ViewerError::FileUnreadable, path.string());
 }
 
-bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                    const Report& report) {
-  if (platform::writeWholeFile(path, bytes)) return true;
-  report("Failed to write file " + path.string());
-  return false;
+ViewerResult<platform::Done> WriteWholeFile(const std::filesystem::path& path,
+                                            std::span<const std::uint8_t> bytes) {
+  if (platform::writeWholeFile(path, bytes)) return platform::Done{};
+  return platform::fail(ViewerError::FileNotWritten, path.string());
 }
 
 std::string GetProgramFolder(const std::filesystem::path& exe) {
@@ -80,78 +108,56 @@ bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
 
 }  // namespace
 
-bool ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
-                    const std::filesystem::path& folder, BrandingValues& values,
-                    std::string_view title, std::string_view clubAddress, const Report& report,
-                    std::string& startPage) {
-  if (!table.merged) {
-    report(kStubNotMerged);
-    return false;
-  }
-  if (table.fileCount <= 0) {
-    report(kNoFiles);
-    return false;
-  }
+ViewerResult<std::string> ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
+                                         const std::filesystem::path& folder,
+                                         BrandingValues& values, std::string_view title,
+                                         std::string_view clubAddress) {
+  using platform::fail;
+  if (!table.merged) return fail(ViewerError::StubNotMerged);
+  if (table.fileCount <= 0) return fail(ViewerError::NoFiles);
   auto file = platform::FileReader::open(exe);
-  if (!file) {
-    report("Unable to read file: " + exe.string());
-    return false;
-  }
-  if (auto problem = tableProblem(table, file->size())) {
-    report("This ebook is damaged and cannot be opened. " + *problem);
-    return false;
-  }
+  if (!file) return fail(ViewerError::FileUnreadable, exe.string());
+  if (auto problem = tableProblem(table, file->size()))
+    return fail(ViewerError::TableDamaged, *problem);
   PrepareAdverts(values, clubAddress);
 
+  std::string startPage;
   for (const FileEntry& entry : table.entries) {
-    // A stop ends extraction quietly; the exit handling removes what was written.
-    if (platform::stopRequested()) return false;
+    // A stop ends extraction; the exit handling removes what was written.
+    if (platform::stopRequested()) return fail(ViewerError::Stopped);
     // A name that would leave the folder is not written; the rest of the ebook is.
     if (!isWritableEntry(entry)) continue;
     const std::filesystem::path path = folder / entry.fileName;
     if (!isPageName(entry.fileName)) {
-      if (!copyOut(*file, entry, path)) {
-        if (platform::stopRequested()) return false;
-        report(kTempFilesNotCreated);
-        return false;
-      }
+      if (!copyOut(*file, entry, path))
+        return fail(platform::stopRequested() ? ViewerError::Stopped
+                                              : ViewerError::TempFilesNotCreated);
       continue;
     }
     std::string page;
     try {
       auto bytes = file->readExact(static_cast<std::uint64_t>(entry.fileOffset),
                                    static_cast<std::uint64_t>(entry.fileSize));
-      if (!bytes) {
-        report("Unable to read file: " + exe.string());
-        return false;
-      }
+      if (!bytes) return fail(ViewerError::FileUnreadable, exe.string());
       page = platform::textUpToNul(*bytes);
       bytes.reset();
       page = RewritePage(std::move(page), values, title);
     } catch (const std::bad_alloc&) {
-      report(kInsufficientMemory);
-      return false;
+      return fail(ViewerError::InsufficientMemory);
     }
-    if (!WriteWholeFile(path,
-                        std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()),
-                        report))
-      return false;
+    auto written = WriteWholeFile(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
+    if (!written) return written.failure();
     if (entry.fileName == "index.html" || entry.fileName == "index.htm" || startPage.empty())
       startPage = path.string();
   }
-  return true;
+  return startPage;
 }
 
-std::optional<int> RemoveExtractedFiles(const FileTable& table, const std::filesystem::path& folder,
-                                        const Report& report) {
-  if (!table.merged) {
-    report(kStubNotMergedAtExit);
-    return 1;
-  }
-  if (table.fileCount <= 0) {
-    report(kNoFilesAtExit);
-    return 1;
-  }
+std::optional<ViewerFailure> RemoveExtractedFiles(const FileTable& table,
+                                                  const std::filesystem::path& folder) {
+  if (!table.merged) return platform::fail(ViewerError::StubNotMergedAtExit);
+  if (table.fileCount <= 0) return platform::fail(ViewerError::NoFilesAtExit);
   // Without a run folder there is nothing of this run to delete: the stored
   // names would otherwise be taken relative to the working directory.
   if (folder.empty()) return std::nullopt;

@@ -2,19 +2,16 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/viewer_records.h"
 
 namespace tarnwick {
-
-// Shows a message to the user (an error box captioned with the ebook title).
-using Report = std::function<void(const std::string& message)>;
 
 inline constexpr char kTempUnknown[] = "Error - unable to determine Windows TEMP directory";
 inline constexpr char kTempNotCreated[] = "Error - unable to create TEMP folder";
@@ -26,33 +23,57 @@ inline constexpr char kNoHtmlFile[] = "No HTML file in ebook";
 inline constexpr char kStubNotMergedAtExit[] = "Stub not merged with form files";
 inline constexpr char kNoFilesAtExit[] = "There are no image files in the package";
 
+// Why a step of the viewer's package handling failed. The detail holds the
+// path (FileUnreadable, FileNotWritten) or the reason (TableDamaged).
+enum class ViewerError {
+  TempUnknown,
+  TempNotCreated,
+  StubNotMerged,
+  NoFiles,
+  FileUnreadable,
+  TableDamaged,
+  TempFilesNotCreated,
+  InsufficientMemory,
+  FileNotWritten,
+  NoHtmlFile,
+  StubNotMergedAtExit,
+  NoFilesAtExit,
+  Stopped,  // a stop request: nothing to tell the user
+};
+using ViewerFailure = platform::Failure<ViewerError>;
+template <typename T>
+using ViewerResult = platform::Result<T, ViewerError>;
+
+// The message the viewer shows for a failure; empty for a stop.
+std::string MessageFor(const ViewerFailure& failure);
+
 // The per-run folder: temp + "plumcrest__" + the time in seconds, with up to
-// three "x" added while the name is taken. Nothing on failure (reported).
-std::optional<std::filesystem::path> CreateRunFolder(const std::filesystem::path& temp,
-                                                     std::int64_t seconds, const Report& report);
+// three "x" added while the name is taken.
+ViewerResult<std::filesystem::path> CreateRunFolder(const std::filesystem::path& temp,
+                                                    std::int64_t seconds);
 
 // Writes every file of the package into folder, pages rewritten with the
-// branding values (which it completes first), and sets startPage. Streams
-// from the executable; the table is checked as a whole before anything is
-// written, and an entry whose name is not a plain file name is passed over.
-// Reports its own message on every failure; a stop request ends it quietly.
-bool ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
-                    const std::filesystem::path& folder, BrandingValues& values,
-                    std::string_view title, std::string_view clubAddress, const Report& report,
-                    std::string& startPage);
+// branding values (which it completes first), and returns the start page's
+// path (empty when the package holds no page). Streams from the executable;
+// the table is checked as a whole before anything is written, and an entry
+// whose name is not a plain file name is passed over. A stop request ends it
+// with Stopped.
+ViewerResult<std::string> ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
+                                         const std::filesystem::path& folder,
+                                         BrandingValues& values, std::string_view title,
+                                         std::string_view clubAddress);
 
 // Deletes the extracted files inside folder (names that are not plain file
-// names were never written and are skipped); with an empty folder, nothing. Returns 1 when the
-// process must end with that exit code (an unmerged or empty package), after reporting why.
-std::optional<int> RemoveExtractedFiles(const FileTable& table, const std::filesystem::path& folder,
-                                        const Report& report);
+// names were never written and are skipped); with an empty folder, nothing.
+// A failure (an unmerged or empty package) means the process ends with exit
+// code 1 after its message.
+std::optional<ViewerFailure> RemoveExtractedFiles(const FileTable& table,
+                                                  const std::filesystem::path& folder);
 
-// Whole-file read and write with their messages ("Unable to read file: %s",
-// "Failed to write file %s").
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
-                                                       const Report& report);
-bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                    const Report& report);
+// Whole-file read and write; their failures name the path.
+ViewerResult<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+ViewerResult<platform::Done> WriteWholeFile(const std::filesystem::path& path,
+                                            std::span<const std::uint8_t> bytes);
 
 // The folder of the running file, with a trailing separator. File names on
 // Linux keep their case, so it is not lower-cased.

@@ -82,46 +82,47 @@ CTarnwickApp::Start CTarnwickApp::initInstance() {
 
   // Every failure from here on ends in exitInstance, which removes whatever
   // this run extracted and the run folder, and nothing else.
-  const Report report = [this](const std::string& m) { showError(m); };
   auto temp = platform::userTempFolder();
-  if (!temp) {
-    report(kTempUnknown);
-    return failStart();
-  }
-  auto folder = CreateRunFolder(*temp, static_cast<std::int64_t>(std::time(nullptr)), report);
-  if (!folder) return failStart();
+  if (!temp) return failStart(platform::fail(ViewerError::TempUnknown));
+  auto folder = CreateRunFolder(*temp, static_cast<std::int64_t>(std::time(nullptr)));
+  if (!folder) return failStart(folder.failure());
   m_strTempFolder = *folder;
   context_.tempFolder = QFile::decodeName(m_strTempFolder.c_str());
 
-  if (!ExtractPackage(source_.exe, table_, m_strTempFolder, branding_,
-                      ebookTitle(source_.records.title), deployment::kClubUrl, report,
-                      m_strStartPage))
-    return failStart();
-  if (m_strStartPage.empty()) {
-    report(kNoHtmlFile);
-    return failStart();
-  }
+  auto startPage = ExtractPackage(source_.exe, table_, m_strTempFolder, branding_,
+                                  ebookTitle(source_.records.title), deployment::kClubUrl);
+  if (!startPage) return failStart(startPage.failure());
+  m_strStartPage = *startPage;
+  if (m_strStartPage.empty()) return failStart(platform::fail(ViewerError::NoHtmlFile));
   context_.startPage = QFile::decodeName(m_strStartPage.c_str());
   view->bridge()->navigate(context_.startPage);
   return Start::Shown;
 }
 
-CTarnwickApp::Start CTarnwickApp::failStart() {
+void CTarnwickApp::showFailure(const ViewerFailure& failure) const {
+  const std::string text = MessageFor(failure);
+  if (!text.empty()) showError(text);
+}
+
+CTarnwickApp::Start CTarnwickApp::failStart(const ViewerFailure& why) {
+  showFailure(why);
   failed_ = true;
   return Start::Failed;
 }
 
 int CTarnwickApp::exitInstance() {
   frame_.reset();
-  const Report report = [this](const std::string& m) { showError(m); };
   // With no run folder (the start failed before it existed) nothing is deleted.
-  const std::optional<int> code = RemoveExtractedFiles(table_, m_strTempFolder, report);
+  const std::optional<ViewerFailure> failure = RemoveExtractedFiles(table_, m_strTempFolder);
   // The folder goes once it is empty; a file this run did not write keeps it.
   if (!m_strTempFolder.empty()) {
     std::error_code ec;
     std::filesystem::remove(m_strTempFolder, ec);
   }
-  if (code) return *code;
+  if (failure) {
+    showFailure(*failure);
+    return 1;
+  }
   return failed_ ? 1 : 0;
 }
 

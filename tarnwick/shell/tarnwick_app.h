@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tarnwick/package/branding.h"
+#include "tarnwick/package/extraction.h"
 #include "tarnwick/package/viewer_records.h"
 #include "tarnwick/shell/tarnwick_view.h"
 
@@ -42,7 +43,8 @@ class CTarnwickApp {
  private:
   void showError(const std::string& text) const;
   bool termsAccepted();
-  Start failStart();
+  void showFailure(const ViewerFailure& failure) const;
+  Start failStart(const ViewerFailure& why);
 
   ViewerSource source_;
   FileTable table_;

@@ -135,10 +135,13 @@ void CTarnwickView::saveForm(const QString& source, bool openAfterSaving) {
   const std::optional<QString> target = platform::askForFile(request);
   if (!target) return;
   // The messages name paths, which are in the file system's encoding.
-  const Report report = [this](const std::string& m) { showError(QFile::decodeName(m.c_str())); };
-  auto bytes = ReadWholeFile(QFile::encodeName(source).toStdString(), report);
-  if (!bytes) return;
-  if (!WriteWholeFile(QFile::encodeName(*target).toStdString(), *bytes, report)) return;
+  auto showFailure = [this](const ViewerFailure& f) {
+    showError(QFile::decodeName(MessageFor(f).c_str()));
+  };
+  auto bytes = ReadWholeFile(QFile::encodeName(source).toStdString());
+  if (!bytes) return showFailure(bytes.failure());
+  auto written = WriteWholeFile(QFile::encodeName(*target).toStdString(), *bytes);
+  if (!written) return showFailure(written.failure());
   if (openAfterSaving) {
     if (!platform::openExternally(QUrl::fromLocalFile(*target)))
       showError(QString::fromUtf8(kSpreadsheetFailed));

@@ -19,6 +19,23 @@ using testing_support::ebookFile;
 using testing_support::TempDir;
 namespace L = tarnwick::layout;
 
+// The exit code the viewer ends with after its clean-up, and the message it
+// shows first (through `report`).
+std::optional<int> exitCode(const std::optional<ViewerFailure>& failure,
+                            const std::function<void(const std::string&)>& report = {}) {
+  if (!failure) return std::nullopt;
+  if (report) report(MessageFor(*failure));
+  return 1;
+}
+
+// The result, after its message (if any) went to `report`.
+template <typename T>
+ViewerResult<T> reported(ViewerResult<T> result,
+                         const std::function<void(const std::string&)>& report) {
+  if (!result) report(MessageFor(result.failure()));
+  return result;
+}
+
 class Extraction : public ::testing::Test {
  protected:
   // Merges files into an ebook and extracts it into a fresh folder.
@@ -41,9 +58,14 @@ class Extraction : public ::testing::Test {
     startPage_.clear();
     messages_.clear();
     BrandingValues values;
-    return ExtractPackage(
-        dir_ / "book", table, dir_ / "run", values, "Book", "http://club.example/",
-        [this](const std::string& m) { messages_.push_back(m); }, startPage_);
+    auto start =
+        ExtractPackage(dir_ / "book", table, dir_ / "run", values, "Book", "http://club.example/");
+    if (!start) {
+      if (const std::string m = MessageFor(start.failure()); !m.empty()) messages_.push_back(m);
+      return false;
+    }
+    startPage_ = *start;
+    return true;
   }
 
   std::string startName() const { return std::filesystem::path(startPage_).filename().string(); }
@@ -99,7 +121,7 @@ TEST_F(Extraction, PagesAreRewrittenAndCutAtANulOtherFilesAreCopied) {
   ASSERT_EQ(stat((dir_ / "run" / "setup.exe").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
 
-  EXPECT_FALSE(RemoveExtractedFiles(table_, dir_ / "run", [](const std::string&) {}));
+  EXPECT_FALSE(exitCode(RemoveExtractedFiles(table_, dir_ / "run")));
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
 }
 
@@ -111,11 +133,11 @@ TEST_F(Extraction, UnmergedAndEmptyPackagesSayWhy) {
   EXPECT_EQ(messages_, std::vector<std::string>{"Stub not merged with any HTML/image files"});
   std::vector<std::string> atExit;
   auto report = [&](const std::string& m) { atExit.push_back(m); };
-  EXPECT_EQ(RemoveExtractedFiles(unmerged, dir_ / "run", report), 1);
+  EXPECT_EQ(exitCode(RemoveExtractedFiles(unmerged, dir_ / "run"), report), 1);
 
   ASSERT_FALSE(extract({}));
   EXPECT_EQ(messages_, std::vector<std::string>{"There are no HTML/image files in the package"});
-  EXPECT_EQ(RemoveExtractedFiles(table_, dir_ / "run", report), 1);
+  EXPECT_EQ(exitCode(RemoveExtractedFiles(table_, dir_ / "run"), report), 1);
   EXPECT_EQ(atExit, (std::vector<std::string>{"Stub not merged with form files",
                                               "There are no image files in the package"}));
 }
@@ -147,7 +169,7 @@ TEST_F(Extraction, DamagedTablesAreRefusedBeforeAnythingIsWritten) {
         << messages_[0];
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run")) << c.name;
     // Clean-up deletes only plain names inside the folder.
-    EXPECT_FALSE(RemoveExtractedFiles(t, dir_ / "run", [](const std::string&) {}));
+    EXPECT_FALSE(exitCode(RemoveExtractedFiles(t, dir_ / "run")));
     EXPECT_EQ(testing_support::readText(dir_ / "b.png"), "not ours") << c.name;
   }
 }
@@ -173,7 +195,7 @@ TEST_F(Extraction, AnUnsafeNameRefusesOnlyItsOwnFile) {
       written.push_back(e.path().filename().string());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"c.html", "d.txt"}));
-    EXPECT_FALSE(RemoveExtractedFiles(t, dir_ / "run", [](const std::string&) {}));
+    EXPECT_FALSE(exitCode(RemoveExtractedFiles(t, dir_ / "run")));
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
     EXPECT_EQ(testing_support::readText(dir_ / "b.png"), "not ours");
     EXPECT_EQ(testing_support::readText(dir_ / "index.html"), "not ours");
@@ -193,7 +215,7 @@ TEST_F(Extraction, CleanUpWithoutARunFolderDeletesNothing) {
   testing_support::writeText(work / "doc.pdf", "mine too");
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(work);
-  const auto removed = RemoveExtractedFiles(table_, {}, [](const std::string&) {});
+  const auto removed = exitCode(RemoveExtractedFiles(table_, {}));
   std::filesystem::current_path(before);
   EXPECT_FALSE(removed);
   EXPECT_EQ(testing_support::readText(work / "index.html"), "mine");
@@ -226,7 +248,7 @@ TEST_F(Extraction, APageOnAFullDeviceStopsExtractionWithItsMessage) {
   EXPECT_EQ(testing_support::readText(dir_ / "run" / "index.html"), "<p>a</p>");
   EXPECT_EQ(testing_support::readText(dir_ / "run" / "b.png"), "PNG");
   EXPECT_EQ(runFolderNames(), (std::vector<std::string>{"b.png", "c.html", "index.html"}));
-  EXPECT_FALSE(RemoveExtractedFiles(table_, dir_ / "run", [](const std::string&) {}));
+  EXPECT_FALSE(exitCode(RemoveExtractedFiles(table_, dir_ / "run")));
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
 }
 
@@ -285,7 +307,7 @@ TEST_F(Extraction, AFileTheDiskCannotHoldStopsExtractionWithItsMessage) {
   EXPECT_LT(std::filesystem::file_size(dir_ / "run" / "big.bin"), big.size());
   EXPECT_EQ(runFolderNames(), (std::vector<std::string>{"big.bin", "index.html"}));
   // The exit handling removes what was written of it.
-  EXPECT_FALSE(RemoveExtractedFiles(table_, dir_ / "run", [](const std::string&) {}));
+  EXPECT_FALSE(exitCode(RemoveExtractedFiles(table_, dir_ / "run")));
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run"));
 }
 
@@ -296,27 +318,27 @@ TEST_F(Extraction, ARunFolderGetsAnXWhileTheNameIsTaken) {
   std::filesystem::create_directories(temp);
   std::vector<std::string> names;
   for (int i = 0; i < 4; ++i) {
-    auto folder = CreateRunFolder(temp, 1700000000, report);
+    auto folder = reported(CreateRunFolder(temp, 1700000000), report);
     ASSERT_TRUE(folder);
     names.push_back(folder->filename().string());
   }
   EXPECT_EQ(names,
             (std::vector<std::string>{"plumcrest__1700000000", "plumcrest__1700000000x",
                                       "plumcrest__1700000000xx", "plumcrest__1700000000xxx"}));
-  EXPECT_FALSE(CreateRunFolder(temp, 1700000000, report));
+  EXPECT_FALSE(reported(CreateRunFolder(temp, 1700000000), report));
   EXPECT_EQ(messages, std::vector<std::string>{"Error - unable to create TEMP folder"});
-  EXPECT_FALSE(CreateRunFolder(dir_ / "no" / "such", 1, report));
+  EXPECT_FALSE(reported(CreateRunFolder(dir_ / "no" / "such", 1), report));
 }
 
 TEST(WholeFiles, SayWhatFailed) {
   TempDir dir;
   std::vector<std::string> messages;
   auto report = [&](const std::string& m) { messages.push_back(m); };
-  EXPECT_FALSE(ReadWholeFile(dir / "missing", report));
+  EXPECT_FALSE(reported(ReadWholeFile(dir / "missing"), report));
   const std::vector<std::uint8_t> bytes = {1, 2, 3};
-  EXPECT_FALSE(WriteWholeFile(dir / "no" / "dir" / "f", bytes, report));
-  EXPECT_TRUE(WriteWholeFile(dir / "f", bytes, report));
-  EXPECT_EQ(*ReadWholeFile(dir / "f", report), bytes);
+  EXPECT_FALSE(reported(WriteWholeFile(dir / "no" / "dir" / "f", bytes), report));
+  EXPECT_TRUE(reported(WriteWholeFile(dir / "f", bytes), report));
+  EXPECT_EQ(*reported(ReadWholeFile(dir / "f"), report), bytes);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], "Unable to read file: " + (dir / "missing").string());
   EXPECT_EQ(messages[1], "Failed to write file " + (dir / "no" / "dir" / "f").string());
@@ -326,8 +348,8 @@ TEST(WholeFiles, SayWhatFailed) {
 TEST(WholeFiles, AFullDeviceIsAFailureWithItsMessage) {
   std::vector<std::string> messages;
   const std::vector<std::uint8_t> bytes(100000, 'x');
-  EXPECT_FALSE(
-      WriteWholeFile("/dev/full", bytes, [&](const std::string& m) { messages.push_back(m); }));
+  EXPECT_FALSE(reported(WriteWholeFile("/dev/full", bytes),
+                        [&](const std::string& m) { messages.push_back(m); }));
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to write file /dev/full"});
 }
 
