@@ -68,7 +68,7 @@ struct Fixture {
     testing_support::writeBytes(root / "stub", testing_support::fakeViewerStub());
     testing_support::mergeEbook(ebook, p, root / "stub");
     fs::remove_all(root / "sources");
-    table = tarnwick::readFileTable(testing_support::recordsOf(ebook).files);
+    table = tarnwick::ReadFileTable(testing_support::recordsOf(ebook).files);
   }
   ~Fixture() { fs::remove_all(root); }
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode == 0) {
     std::array<std::uint8_t, L::files::kSize> record{};
     std::memcpy(record.data(), data, std::min<std::size_t>(size, record.size()));
-    const auto table = tarnwick::readFileTable(record);
+    const auto table = tarnwick::ReadFileTable(record);
     // The record's own bytes, decoded here without the reader.
     const auto signedAt = [&](std::size_t at) {
       return static_cast<std::int64_t>(static_cast<std::int32_t>(
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // its own stored name, once the path library has resolved it.
     const std::filesystem::path folder = "/tmp/plumcrest__1700000000";
     for (std::size_t i = 0; i < table.entries.size(); ++i) {
-      if (!tarnwick::isWritableEntry(table.entries[i])) continue;
+      if (!tarnwick::IsWritableEntry(table.entries[i])) continue;
       const std::string name = storedName(i);
       const std::filesystem::path joined = (folder / table.entries[i].fileName).lexically_normal();
       if (table.entries[i].fileName != name || joined.parent_path() != folder ||
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and each entry's offset and size are nonnegative and, added in 64 bits,
     // stay within the file.
     const std::uint64_t exeSize = size * 1000;
-    if (!tarnwick::tableProblem(table, exeSize)) {
+    if (!tarnwick::TableProblem(table, exeSize)) {
       const std::int64_t count = std::max<std::int64_t>(signedAt(L::files::fileCount.offset), 0);
       if (count > 100 || table.entries.size() != static_cast<std::size_t>(count)) std::abort();
       for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {

@@ -39,11 +39,11 @@ void breakLines(std::string& text) {
 
 }  // namespace
 
-std::uint32_t brandingIntegrity(std::span<const std::uint8_t, B::kSize> record) {
+std::uint32_t BrandingIntegrity(std::span<const std::uint8_t, B::kSize> record) {
   return platform::crc32(record.subspan(B::kCheckedFrom, B::kCheckedTo - B::kCheckedFrom));
 }
 
-std::string referralLinkFor(std::string_view templ, std::int32_t referralId,
+std::string ReferralLinkFor(std::string_view templ, std::int32_t referralId,
                             std::string_view clubAddress) {
   const std::size_t at = templ.find("%d");
   if (at == std::string_view::npos || std::count(templ.begin(), templ.end(), '%') != 1)
@@ -64,7 +64,7 @@ platform::Result<BrandingValues, BrandingError> LoadBranding(
     v.turboId = kDefaultTurboId;
     return v;
   }
-  if (r.u32Or0(B::integrityValue) != brandingIntegrity(record))
+  if (r.u32Or0(B::integrityValue) != BrandingIntegrity(record))
     return platform::fail(BrandingError::IntegrityFailed);
   v.advertMode = static_cast<std::int32_t>(r.u32Or0(B::advertMode));
   v.showBlockC = static_cast<std::int32_t>(r.u32Or0(B::showBlockC));
@@ -81,7 +81,7 @@ platform::Result<BrandingValues, BrandingError> LoadBranding(
   const std::int64_t id = static_cast<std::int64_t>(member) - 100000;
   v.referralLink =
       member != 0 && id >= INT32_MIN
-          ? referralLinkFor(referralTemplate, static_cast<std::int32_t>(id), clubAddress)
+          ? ReferralLinkFor(referralTemplate, static_cast<std::int32_t>(id), clubAddress)
           : std::string(clubAddress);
   return v;
 }

@@ -102,7 +102,7 @@ bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
   }
   if (!out->close()) return false;
   // Program links start these, so they must be executable.
-  if (extensionOf(entry.fileName) == ".exe") ::chmod(path.c_str(), 0755);
+  if (ExtensionOf(entry.fileName) == ".exe") ::chmod(path.c_str(), 0755);
   return true;
 }
 
@@ -117,7 +117,7 @@ ViewerResult<std::string> ExtractPackage(const std::filesystem::path& exe, const
   if (table.fileCount <= 0) return fail(ViewerError::NoFiles);
   auto file = platform::FileReader::open(exe);
   if (!file) return fail(ViewerError::FileUnreadable, exe.string());
-  if (auto problem = tableProblem(table, file->size()))
+  if (auto problem = TableProblem(table, file->size()))
     return fail(ViewerError::TableDamaged, *problem);
   PrepareAdverts(values, clubAddress);
 
@@ -126,9 +126,9 @@ ViewerResult<std::string> ExtractPackage(const std::filesystem::path& exe, const
     // A stop ends extraction; the exit handling removes what was written.
     if (platform::stopRequested()) return fail(ViewerError::Stopped);
     // A name that would leave the folder is not written; the rest of the ebook is.
-    if (!isWritableEntry(entry)) continue;
+    if (!IsWritableEntry(entry)) continue;
     const std::filesystem::path path = folder / entry.fileName;
-    if (!isPageName(entry.fileName)) {
+    if (!IsPageName(entry.fileName)) {
       if (!copyOut(*file, entry, path))
         return fail(platform::stopRequested() ? ViewerError::Stopped
                                               : ViewerError::TempFilesNotCreated);
@@ -162,7 +162,7 @@ std::optional<ViewerFailure> RemoveExtractedFiles(const FileTable& table,
   // names would otherwise be taken relative to the working directory.
   if (folder.empty()) return std::nullopt;
   for (const FileEntry& entry : table.entries) {
-    if (!isWritableEntry(entry)) continue;
+    if (!IsWritableEntry(entry)) continue;
     std::error_code ec;
     std::filesystem::remove(folder / entry.fileName, ec);
   }

@@ -10,7 +10,7 @@ namespace tarnwick {
 namespace L = layout;
 using platform::ByteReader;
 
-FileTable readFileTable(std::span<const std::uint8_t, L::files::kSize> record) {
+FileTable ReadFileTable(std::span<const std::uint8_t, L::files::kSize> record) {
   ByteReader r(record);
   FileTable t;
   t.merged =
@@ -33,48 +33,48 @@ FileTable readFileTable(std::span<const std::uint8_t, L::files::kSize> record) {
   return t;
 }
 
-std::string ebookTitle(std::span<const std::uint8_t, L::title::kSize> record) {
+std::string EbookTitle(std::span<const std::uint8_t, L::title::kSize> record) {
   ByteReader r(record);
   if (r.u32Or0(L::title::untitled) != 0) return "Ebook";
   return r.text(L::title::title);
 }
 
-std::string referralTemplate(std::span<const std::uint8_t, L::referral::kSize> slot) {
+std::string ReferralTemplate(std::span<const std::uint8_t, L::referral::kSize> slot) {
   return ByteReader(slot).text({0, L::referral::kSize});
 }
 
-std::string extensionOf(std::string_view name) {
+std::string ExtensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   return platform::asciiLowerCopy(dot == std::string_view::npos ? name : name.substr(dot));
 }
 
-bool isPageName(std::string_view name) {
-  const std::string ext = extensionOf(name);
+bool IsPageName(std::string_view name) {
+  const std::string ext = ExtensionOf(name);
   return ext == ".htm" || ext == ".html";
 }
 
 bool PackageHasProgram(const FileTable& table) {
   if (!table.merged) return false;
   return std::any_of(table.entries.begin(), table.entries.end(),
-                     [](const FileEntry& e) { return extensionOf(e.fileName) == ".exe"; });
+                     [](const FileEntry& e) { return ExtensionOf(e.fileName) == ".exe"; });
 }
 
-bool isPlainFileName(std::string_view name) {
+bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("/\\") == std::string_view::npos;
 }
 
-bool isWritableEntry(const FileEntry& entry) {
-  return entry.nameTerminated && isPlainFileName(entry.fileName);
+bool IsWritableEntry(const FileEntry& entry) {
+  return entry.nameTerminated && IsPlainFileName(entry.fileName);
 }
 
-bool isExtractedFile(const FileTable& table, std::string_view name) {
+bool IsExtractedFile(const FileTable& table, std::string_view name) {
   if (!table.merged) return false;
   return std::any_of(table.entries.begin(), table.entries.end(),
-                     [&](const FileEntry& e) { return e.fileName == name && isWritableEntry(e); });
+                     [&](const FileEntry& e) { return e.fileName == name && IsWritableEntry(e); });
 }
 
-std::optional<std::string> tableProblem(const FileTable& table, std::uint64_t exeSize) {
+std::optional<std::string> TableProblem(const FileTable& table, std::uint64_t exeSize) {
   if (table.fileCount > static_cast<std::int32_t>(L::files::kMaxEntries))
     return "The file table lists " + std::to_string(table.fileCount) +
            " files; an ebook holds at most 100.";

@@ -33,19 +33,19 @@ struct FileTable {
   std::vector<FileEntry> entries;  // the used slots, at most 100
 };
 
-FileTable readFileTable(std::span<const std::uint8_t, layout::files::kSize> record);
+FileTable ReadFileTable(std::span<const std::uint8_t, layout::files::kSize> record);
 
 // "Ebook" when the record says untitled, else its title.
-std::string ebookTitle(std::span<const std::uint8_t, layout::title::kSize> record);
+std::string EbookTitle(std::span<const std::uint8_t, layout::title::kSize> record);
 
 // The referral template slot as text (up to its NUL).
-std::string referralTemplate(std::span<const std::uint8_t, layout::referral::kSize> slot);
+std::string ReferralTemplate(std::span<const std::uint8_t, layout::referral::kSize> slot);
 
 // The extension of a name: from its last "." to the end, lower-cased; a name
 // without "." is taken whole.
-std::string extensionOf(std::string_view name);
+std::string ExtensionOf(std::string_view name);
 
-bool isPageName(std::string_view name);  // ".htm" or ".html"
+bool IsPageName(std::string_view name);  // ".htm" or ".html"
 
 // True when the package holds a ".exe" (never for an unmerged stub).
 bool PackageHasProgram(const FileTable& table);
@@ -53,19 +53,19 @@ bool PackageHasProgram(const FileTable& table);
 // Why a merged table cannot be extracted at all, or nothing when it can:
 // more than 100 files, an entry that runs past the end of the executable, or
 // a name without its NUL. A name that is merely unsafe refuses only its own
-// file (see isWritableEntry).
-std::optional<std::string> tableProblem(const FileTable& table, std::uint64_t exeSize);
+// file (see IsWritableEntry).
+std::optional<std::string> TableProblem(const FileTable& table, std::uint64_t exeSize);
 
 // Whether a stored name is a plain file name, safe to join to the folder: not
 // empty, no separator, not "." or "..". Other characters, ":" among them, are
 // ordinary in a file name here.
-bool isPlainFileName(std::string_view name);
+bool IsPlainFileName(std::string_view name);
 
 // Whether extraction writes this entry: its name is terminated and plain.
 // Entries that fail this are passed over, alone.
-bool isWritableEntry(const FileEntry& entry);
+bool IsWritableEntry(const FileEntry& entry);
 
 // Whether `name` is a file the extraction wrote into the run folder.
-bool isExtractedFile(const FileTable& table, std::string_view name);
+bool IsExtractedFile(const FileTable& table, std::string_view name);
 
 }  // namespace tarnwick

@@ -14,15 +14,15 @@ int main(int argc, char** argv) {
   // exit handler, which removes what this run extracted.
   platform::quitEventLoopOnTerminationSignals();
   tarnwick::CTarnwickApp viewer(
-      tarnwick::ViewerSource{platform::ownExecutablePath(), tarnwick::runningStubRecords()});
-  switch (viewer.initInstance()) {
+      tarnwick::ViewerSource{platform::ownExecutablePath(), tarnwick::RunningStubRecords()});
+  switch (viewer.InitInstance()) {
     case tarnwick::CTarnwickApp::Start::Shown:
       if (!platform::stopRequested()) app.exec();
-      return viewer.exitInstance();
+      return viewer.ExitInstance();
     case tarnwick::CTarnwickApp::Start::Failed:
-      return viewer.exitInstance();
+      return viewer.ExitInstance();
     case tarnwick::CTarnwickApp::Start::Ended:
-      return viewer.endCode();
+      return viewer.EndCode();
   }
   return 1;
 }

@@ -6,24 +6,24 @@
 
 namespace tarnwick {
 
-CMainFrame::CMainFrame(CTarnwickView* view) : view_(view) {
+CMainFrame::CMainFrame(CTarnwickView* view) : m_view(view) {
   setCentralWidget(view);
   struct Command {
     const char* text;
     int id;
     void (CTarnwickView::*slot)();
   };
-  for (const Command& c : {Command{"&Home", kHome, &CTarnwickView::onHome},
-                           Command{"&Back", kBack, &CTarnwickView::onBack},
-                           Command{"&Forward", kForward, &CTarnwickView::onForward},
-                           Command{"&Print", kPrint, &CTarnwickView::onPrint}}) {
+  for (const Command& c : {Command{"&Home", kHome, &CTarnwickView::OnHome},
+                           Command{"&Back", kBack, &CTarnwickView::OnBack},
+                           Command{"&Forward", kForward, &CTarnwickView::OnForward},
+                           Command{"&Print", kPrint, &CTarnwickView::OnPrint}}) {
     QAction* action = menuBar()->addAction(QString::fromUtf8(c.text));
     action->setData(c.id);
     connect(action, &QAction::triggered, view, c.slot);
   }
 }
 
-void CMainFrame::removeMenuBar() {
+void CMainFrame::RemoveMenuBar() {
   setMenuBar(nullptr);
 }
 

@@ -18,11 +18,11 @@ class CMainFrame : public QMainWindow {
   static constexpr int kForward = 32773;
   static constexpr int kPrint = 57607;
 
-  CTarnwickView* view() const { return view_; }
-  void removeMenuBar();
+  CTarnwickView* View() const { return m_view; }
+  void RemoveMenuBar();
 
  private:
-  CTarnwickView* view_;
+  CTarnwickView* m_view;
 };
 
 }  // namespace tarnwick

@@ -22,108 +22,109 @@ namespace {
 constexpr char kSettingsOrganisation[] = "Vellumkeep";
 }
 
-CTarnwickApp::CTarnwickApp(ViewerSource source) : source_(std::move(source)) {
-  table_ = readFileTable(source_.records.files);
-  context_.title = QStringLiteral("Ebook");  // the application's default title
-  context_.table = &table_;
+CTarnwickApp::CTarnwickApp(ViewerSource source) : m_source(std::move(source)) {
+  m_table = ReadFileTable(m_source.records.files);
+  m_context.title = QStringLiteral("Ebook");  // the application's default title
+  m_context.table = &m_table;
 }
 
 CTarnwickApp::~CTarnwickApp() = default;
 
-void CTarnwickApp::showError(const std::string& text) const {
+void CTarnwickApp::ShowError(const std::string& text) const {
   // Owned by the frame, so a box cannot open beneath the maximized window.
-  platform::showMessage(platform::fromAnsi(text), context_.title, platform::PromptIcon::Stop,
-                        frame_.get());
+  platform::showMessage(platform::fromAnsi(text), m_context.title, platform::PromptIcon::Stop,
+                        m_frame.get());
 }
 
-bool CTarnwickApp::termsAccepted() {
+bool CTarnwickApp::TermsAccepted() {
   platform::SettingsStore settings(QString::fromLatin1(kSettingsOrganisation),
-                                   platform::settingsSafeName(context_.title));
+                                   platform::settingsSafeName(m_context.title));
   if (settings.readInt(QStringLiteral("LU"), QStringLiteral("Terms"), 0) == 1) return true;
-  const platform::PromptAnswer answer = platform::prompts().message(
-      {platform::fromAnsi(termsPrompt(m_bSoftware)), context_.title, platform::PromptIcon::Question,
-       platform::PromptButtons::YesNo, platform::PromptAnswer::No, frame_.get()});
+  const platform::PromptAnswer answer =
+      platform::prompts().message({platform::fromAnsi(TermsPrompt(m_bSoftware)), m_context.title,
+                                   platform::PromptIcon::Question, platform::PromptButtons::YesNo,
+                                   platform::PromptAnswer::No, m_frame.get()});
   if (answer != platform::PromptAnswer::Yes) return false;
   settings.writeInt(QStringLiteral("LU"), QStringLiteral("Terms"), 1);
   settings.sync();
   return true;
 }
 
-CTarnwickApp::Start CTarnwickApp::initInstance() {
-  started_ = true;
-  auto loaded = LoadBranding(source_.records.branding, referralTemplate(source_.records.referral),
+CTarnwickApp::Start CTarnwickApp::InitInstance() {
+  m_started = true;
+  auto loaded = LoadBranding(m_source.records.branding, ReferralTemplate(m_source.records.referral),
                              deployment::kClubUrl);
   if (!loaded) {
-    showError(kBrandingCheckFailure);
-    endCode_ = 1;
+    ShowError(kBrandingCheckFailure);
+    m_endCode = 1;
     return Start::Ended;
   }
-  branding_ = *loaded;
+  m_branding = *loaded;
 
-  context_.title = platform::fromAnsi(ebookTitle(source_.records.title));
-  QCoreApplication::setApplicationName(context_.title);
+  m_context.title = platform::fromAnsi(EbookTitle(m_source.records.title));
+  QCoreApplication::setApplicationName(m_context.title);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
 
-  auto* view = new CTarnwickView(context_);
-  frame_ = std::make_unique<CMainFrame>(view);
+  auto* view = new CTarnwickView(m_context);
+  m_frame = std::make_unique<CMainFrame>(view);
   // Take the whole screen even where no window manager maximizes windows.
   if (QScreen* screen = QGuiApplication::primaryScreen())
-    frame_->setGeometry(screen->availableGeometry());
-  frame_->showMaximized();
-  if (!table_.showMenu) frame_->removeMenuBar();
-  frame_->setWindowTitle(context_.title);
+    m_frame->setGeometry(screen->availableGeometry());
+  m_frame->showMaximized();
+  if (!m_table.showMenu) m_frame->RemoveMenuBar();
+  m_frame->setWindowTitle(m_context.title);
 
-  m_bSoftware = PackageHasProgram(table_);
-  context_.software = m_bSoftware;
-  if (!termsAccepted()) {
-    endCode_ = 1;
+  m_bSoftware = PackageHasProgram(m_table);
+  m_context.software = m_bSoftware;
+  if (!TermsAccepted()) {
+    m_endCode = 1;
     return Start::Ended;
   }
 
-  // Every failure from here on ends in exitInstance, which removes whatever
+  // Every failure from here on ends in ExitInstance, which removes whatever
   // this run extracted and the run folder, and nothing else.
   auto temp = platform::userTempFolder();
-  if (!temp) return failStart(platform::fail(ViewerError::TempUnknown));
+  if (!temp) return FailStart(platform::fail(ViewerError::TempUnknown));
   auto folder = CreateRunFolder(*temp, static_cast<std::int64_t>(std::time(nullptr)));
-  if (!folder) return failStart(folder.failure());
+  if (!folder) return FailStart(folder.failure());
   m_strTempFolder = *folder;
-  context_.tempFolder = QFile::decodeName(m_strTempFolder.c_str());
+  m_context.tempFolder = QFile::decodeName(m_strTempFolder.c_str());
 
-  auto startPage = ExtractPackage(source_.exe, table_, m_strTempFolder, branding_,
-                                  ebookTitle(source_.records.title), deployment::kClubUrl);
-  if (!startPage) return failStart(startPage.failure());
+  auto startPage = ExtractPackage(m_source.exe, m_table, m_strTempFolder, m_branding,
+                                  EbookTitle(m_source.records.title), deployment::kClubUrl);
+  if (!startPage) return FailStart(startPage.failure());
   m_strStartPage = *startPage;
-  if (m_strStartPage.empty()) return failStart(platform::fail(ViewerError::NoHtmlFile));
-  context_.startPage = QFile::decodeName(m_strStartPage.c_str());
-  view->bridge()->navigate(context_.startPage);
+  if (m_strStartPage.empty()) return FailStart(platform::fail(ViewerError::NoHtmlFile));
+  m_context.startPage = QFile::decodeName(m_strStartPage.c_str());
+  view->Bridge()->navigate(m_context.startPage);
   return Start::Shown;
 }
 
-void CTarnwickApp::showFailure(const ViewerFailure& failure) const {
+void CTarnwickApp::ShowFailure(const ViewerFailure& failure) const {
   const std::string text = MessageFor(failure);
-  if (!text.empty()) showError(text);
+  if (!text.empty()) ShowError(text);
 }
 
-CTarnwickApp::Start CTarnwickApp::failStart(const ViewerFailure& why) {
-  showFailure(why);
-  failed_ = true;
+CTarnwickApp::Start CTarnwickApp::FailStart(const ViewerFailure& why) {
+  ShowFailure(why);
+  m_failed = true;
   return Start::Failed;
 }
 
-int CTarnwickApp::exitInstance() {
-  frame_.reset();
+int CTarnwickApp::ExitInstance() {
+  m_frame.reset();
   // With no run folder (the start failed before it existed) nothing is deleted.
-  const std::optional<ViewerFailure> failure = RemoveExtractedFiles(table_, m_strTempFolder);
+  const std::optional<ViewerFailure> failure = RemoveExtractedFiles(m_table, m_strTempFolder);
   // The folder goes once it is empty; a file this run did not write keeps it.
   if (!m_strTempFolder.empty()) {
     std::error_code ec;
     std::filesystem::remove(m_strTempFolder, ec);
   }
   if (failure) {
-    showFailure(*failure);
+    ShowFailure(*failure);
     return 1;
   }
-  return failed_ ? 1 : 0;
+  return m_failed ? 1 : 0;
 }
 
 }  // namespace tarnwick

@@ -28,35 +28,35 @@ class CTarnwickApp {
 
   enum class Start {
     Shown,   // the window shows the start page
-    Failed,  // the start failed; exitInstance cleans up
-    Ended,   // the process ends at once with endCode()
+    Failed,  // the start failed; ExitInstance cleans up
+    Ended,   // the process ends at once with EndCode()
   };
-  Start initInstance();
+  Start InitInstance();
   // Removes the extracted files and the folder; returns the exit code.
-  int exitInstance();
-  int endCode() const { return endCode_; }
+  int ExitInstance();
+  int EndCode() const { return m_endCode; }
 
-  CMainFrame* mainFrame() const { return frame_.get(); }
-  const ViewerContext& context() const { return context_; }
-  const BrandingValues& branding() const { return branding_; }
+  CMainFrame* MainFrame() const { return m_frame.get(); }
+  const ViewerContext& Context() const { return m_context; }
+  const BrandingValues& Branding() const { return m_branding; }
 
  private:
-  void showError(const std::string& text) const;
-  bool termsAccepted();
-  void showFailure(const ViewerFailure& failure) const;
-  Start failStart(const ViewerFailure& why);
+  void ShowError(const std::string& text) const;
+  bool TermsAccepted();
+  void ShowFailure(const ViewerFailure& failure) const;
+  Start FailStart(const ViewerFailure& why);
 
-  ViewerSource source_;
-  FileTable table_;
-  BrandingValues branding_;
-  ViewerContext context_;
+  ViewerSource m_source;
+  FileTable m_table;
+  BrandingValues m_branding;
+  ViewerContext m_context;
   std::filesystem::path m_strTempFolder;
   std::string m_strStartPage;
   bool m_bSoftware = false;
-  std::unique_ptr<CMainFrame> frame_;
-  bool started_ = false;
-  bool failed_ = false;
-  int endCode_ = 0;
+  std::unique_ptr<CMainFrame> m_frame;
+  bool m_started = false;
+  bool m_failed = false;
+  int m_endCode = 0;
 };
 
 }  // namespace tarnwick

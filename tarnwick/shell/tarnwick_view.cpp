@@ -19,15 +19,16 @@
 namespace tarnwick {
 
 CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
-    : QWebEngineView(parent), context_(context), bridge_(new platform::BrowserBridge(this)) {
+    : QWebEngineView(parent), m_context(context), m_bridge(new platform::BrowserBridge(this)) {
   setContextMenuPolicy(Qt::NoContextMenu);
-  bridge_->page()->setNavigationHook([this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
-    const QString address = url.toString();
-    if (std::holds_alternative<LetBrowserNavigate>(actionFor(address))) return true;
-    // The dialogs and programs wait until the browser has its answer.
-    QTimer::singleShot(0, this, [this, address] { dispatch(address); });
-    return false;
-  });
+  m_bridge->page()->setNavigationHook(
+      [this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
+        const QString address = url.toString();
+        if (std::holds_alternative<LetBrowserNavigate>(ActionFor(address))) return true;
+        // The dialogs and programs wait until the browser has its answer.
+        QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
+        return false;
+      });
   qApp->installEventFilter(this);
 }
 
@@ -35,42 +36,42 @@ CTarnwickView::~CTarnwickView() {
   qApp->removeEventFilter(this);
 }
 
-void CTarnwickView::onHome() {
-  bridge_->navigate(context_.startPage);
+void CTarnwickView::OnHome() {
+  m_bridge->navigate(m_context.startPage);
 }
-void CTarnwickView::onBack() {
+void CTarnwickView::OnBack() {
   back();
 }
-void CTarnwickView::onForward() {
+void CTarnwickView::OnForward() {
   forward();
 }
 
-void CTarnwickView::onPrint() {
-  if (printer_) return;  // one job at a time
-  printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-  if (!platform::prompts().setUpPrinter(*printer_)) {
-    printer_.reset();
+void CTarnwickView::OnPrint() {
+  if (m_printer) return;  // one job at a time
+  m_printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+  if (!platform::prompts().setUpPrinter(*m_printer)) {
+    m_printer.reset();
     return;
   }
   // The engine prints no header or footer text of its own.
   connect(
       this, &QWebEngineView::printFinished, this,
       [this](bool ok) {
-        printer_.reset();
-        emit printDone(ok);
+        m_printer.reset();
+        emit PrintDone(ok);
       },
       Qt::SingleShotConnection);
-  print(printer_.get());
+  print(m_printer.get());
 }
 
-bool CTarnwickView::insideView(QObject* object) const {
+bool CTarnwickView::InsideView(QObject* object) const {
   for (QObject* o = object; o; o = o->parent())
     if (o == this) return true;
   return false;
 }
 
 bool CTarnwickView::eventFilter(QObject* watched, QEvent* event) {
-  if (!insideView(watched)) return false;
+  if (!InsideView(watched)) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -80,37 +81,37 @@ bool CTarnwickView::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
-      if (context_.software) return false;
+      if (m_context.software) return false;
       if (event->type() == QEvent::KeyPress &&
           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
-        ctrlHeld_ = true;
-      return ctrlHeld_;
+        m_ctrlHeld = true;
+      return m_ctrlHeld;
     case QEvent::KeyRelease:
-      if (!context_.software && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
-        ctrlHeld_ = false;
+      if (!m_context.software && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
+        m_ctrlHeld = false;
       return false;
     default:
       return false;
   }
 }
 
-void CTarnwickView::showError(const QString& text) {
-  platform::showMessage(text, context_.title, platform::PromptIcon::Stop, window());
+void CTarnwickView::ShowError(const QString& text) {
+  platform::showMessage(text, m_context.title, platform::PromptIcon::Stop, window());
 }
 
-NavigationAction CTarnwickView::actionFor(const QString& address) const {
+NavigationAction CTarnwickView::ActionFor(const QString& address) const {
   static const FileTable kNoTable;
-  return dispatchNavigation(address.toStdString(), deployment::kFormLinkHost,
-                            context_.table ? *context_.table : kNoTable);
+  return DispatchNavigation(address.toStdString(), deployment::kFormLinkHost,
+                            m_context.table ? *m_context.table : kNoTable);
 }
 
-void CTarnwickView::dispatch(const QString& address) {
-  const NavigationAction action = actionFor(address);
+void CTarnwickView::Dispatch(const QString& address) {
+  const NavigationAction action = ActionFor(address);
   if (const auto* form = std::get_if<SaveFormAction>(&action)) {
-    saveForm(context_.tempFolder + '/' + QFile::decodeName(form->formName.c_str()),
+    SaveForm(m_context.tempFolder + '/' + QFile::decodeName(form->formName.c_str()),
              form->openAfterSaving);
   } else if (std::holds_alternative<NoFormSelected>(action)) {
-    showError(QString::fromUtf8(kNoFormSelectedMessage));
+    ShowError(QString::fromUtf8(kNoFormSelectedMessage));
   } else if (const auto* program = std::get_if<StartProgram>(&action)) {
     // Only a program on this machine is started, by its path; an address on
     // the web is never handed to the process starter. A failure is silent.
@@ -118,35 +119,35 @@ void CTarnwickView::dispatch(const QString& address) {
     if (url.isLocalFile()) platform::startDetachedProgram(url.toLocalFile());
   } else if (const auto* pdf = std::get_if<OpenPdf>(&action)) {
     if (!platform::openExternally(QUrl(QString::fromUtf8(pdf->address.c_str()))))
-      showError(QString::fromUtf8(kPdfReaderFailed));
+      ShowError(QString::fromUtf8(kPdfReaderFailed));
   }
 }
 
-void CTarnwickView::saveForm(const QString& source, bool openAfterSaving) {
+void CTarnwickView::SaveForm(const QString& source, bool openAfterSaving) {
   platform::FileRequest request;
   request.kind = platform::FileRequest::Kind::Save;
   request.title = QString::fromUtf8(kSaveFormTitle);
   request.filters = {{QStringLiteral("Spreadsheet Files (*.xls)"), QStringLiteral("*.xls")}};
   request.defaultExtension = QStringLiteral("xls");
   request.suggestedName =
-      QFile::decodeName(suggestedFormName(QFile::encodeName(source).toStdString()).c_str());
+      QFile::decodeName(SuggestedFormName(QFile::encodeName(source).toStdString()).c_str());
   request.confirmOverwrite = true;
   request.owner = this;
   const std::optional<QString> target = platform::askForFile(request);
   if (!target) return;
   // The messages name paths, which are in the file system's encoding.
-  auto showFailure = [this](const ViewerFailure& f) {
-    showError(QFile::decodeName(MessageFor(f).c_str()));
+  auto ShowFailure = [this](const ViewerFailure& f) {
+    ShowError(QFile::decodeName(MessageFor(f).c_str()));
   };
   auto bytes = ReadWholeFile(QFile::encodeName(source).toStdString());
-  if (!bytes) return showFailure(bytes.failure());
+  if (!bytes) return ShowFailure(bytes.failure());
   auto written = WriteWholeFile(QFile::encodeName(*target).toStdString(), *bytes);
-  if (!written) return showFailure(written.failure());
+  if (!written) return ShowFailure(written.failure());
   if (openAfterSaving) {
     if (!platform::openExternally(QUrl::fromLocalFile(*target)))
-      showError(QString::fromUtf8(kSpreadsheetFailed));
+      ShowError(QString::fromUtf8(kSpreadsheetFailed));
   } else {
-    platform::showMessage(QString::fromUtf8(kFormSaved), context_.title,
+    platform::showMessage(QString::fromUtf8(kFormSaved), m_context.title,
                           platform::PromptIcon::Information, window());
   }
 }

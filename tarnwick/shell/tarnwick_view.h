@@ -33,32 +33,32 @@ class CTarnwickView : public QWebEngineView {
   CTarnwickView(const ViewerContext& context, QWidget* parent = nullptr);
   ~CTarnwickView() override;
 
-  platform::BrowserBridge* bridge() const { return bridge_; }
+  platform::BrowserBridge* Bridge() const { return m_bridge; }
 
  public slots:
-  void onHome();
-  void onBack();
-  void onForward();
-  void onPrint();
+  void OnHome();
+  void OnBack();
+  void OnForward();
+  void OnPrint();
 
  signals:
   // A print job ended (true when it produced output).
-  void printDone(bool ok);
+  void PrintDone(bool ok);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool insideView(QObject* object) const;
-  NavigationAction actionFor(const QString& address) const;
-  void dispatch(const QString& address);
-  void saveForm(const QString& source, bool openAfterSaving);
-  void showError(const QString& text);
+  bool InsideView(QObject* object) const;
+  NavigationAction ActionFor(const QString& address) const;
+  void Dispatch(const QString& address);
+  void SaveForm(const QString& source, bool openAfterSaving);
+  void ShowError(const QString& text);
 
-  const ViewerContext& context_;
-  platform::BrowserBridge* bridge_;
-  std::unique_ptr<QPrinter> printer_;
-  bool ctrlHeld_ = false;
+  const ViewerContext& m_context;
+  platform::BrowserBridge* m_bridge;
+  std::unique_ptr<QPrinter> m_printer;
+  bool m_ctrlHeld = false;
 };
 
 }  // namespace tarnwick

@@ -18,22 +18,22 @@ std::string GetUrlParameter(std::string_view address, std::string_view name) {
   return std::string(rest.substr(0, rest.find('&')));
 }
 
-NavigationAction dispatchNavigation(std::string_view address, std::string_view formLinkBase,
+NavigationAction DispatchNavigation(std::string_view address, std::string_view formLinkBase,
                                     const FileTable& files) {
   const std::size_t q = address.rfind('?');
   const std::string_view base = q == std::string_view::npos ? address : address.substr(0, q);
   if (base == formLinkBase) {
     const std::string f = GetUrlParameter(address, "f");
-    if (!isExtractedFile(files, f)) return NoFormSelected{};
+    if (!IsExtractedFile(files, f)) return NoFormSelected{};
     return SaveFormAction{f, GetUrlParameter(address, "l") == "1"};
   }
-  const std::string ext = extensionOf(address);
+  const std::string ext = ExtensionOf(address);
   if (ext == ".exe") return StartProgram{std::string(address)};
   if (ext == ".pdf") return OpenPdf{std::string(address)};
   return LetBrowserNavigate{};
 }
 
-std::string suggestedFormName(std::string_view sourcePath) {
+std::string SuggestedFormName(std::string_view sourcePath) {
   const std::size_t slash = sourcePath.find_last_of("/\\");
   return platform::asciiLowerCopy(slash == std::string_view::npos ? sourcePath
                                                                   : sourcePath.substr(slash + 1));

@@ -45,7 +45,7 @@ class Extraction : public ::testing::Test {
     p.title = "Book";
     p.files = files;
     testing_support::mergeEbook(dir_ / "book", p);
-    table_ = readFileTable(testing_support::recordsOf(dir_ / "book").files);
+    table_ = ReadFileTable(testing_support::recordsOf(dir_ / "book").files);
     return extractTable(table_, prepareRunFolder);
   }
 
@@ -128,7 +128,7 @@ TEST_F(Extraction, PagesAreRewrittenAndCutAtANulOtherFilesAreCopied) {
 TEST_F(Extraction, UnmergedAndEmptyPackagesSayWhy) {
   const auto fresh = testing_support::freshStubRecords();
   testing_support::writeBytes(dir_ / "book", testing_support::fakeViewerStub());
-  const FileTable unmerged = readFileTable(fresh.files);
+  const FileTable unmerged = ReadFileTable(fresh.files);
   EXPECT_FALSE(extractTable(unmerged));
   EXPECT_EQ(messages_, std::vector<std::string>{"Stub not merged with any HTML/image files"});
   std::vector<std::string> atExit;
