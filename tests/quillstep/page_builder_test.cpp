@@ -95,6 +95,26 @@ class PageBuilderTest : public ::testing::Test {
   int builds_ = 0;
 };
 
+// Links planted where the builder writes (another user's work, in a shared
+// temporary folder) are never followed: the files they point at stay as they were.
+TEST_F(PageBuilderTest, LinksAtThePageNamesAreNotFollowed) {
+  testing_support::packProgram(dir_ / "prog" / "wizard.bin", wizard("[#a#][#screenbreak#][#b#]"));
+  PackageImage image;
+  ASSERT_TRUE(loadPackage(dir_ / "prog" / "wizard.bin", image));
+  auto sources = readPageSources(dir_ / "prog" / "wizard.bin", image.header, false);
+  ASSERT_TRUE(sources);
+  const PageFolder folder = pageFolderFor(dir_ / "prog" / "wizard.bin", dir_ / "temp");
+  testing_support::writeText(dir_ / "victim", "precious");
+  std::filesystem::create_directories(folder.interfaceFolder);
+  std::filesystem::create_symlink(dir_ / "victim", stepPagePath(folder, 0));
+  std::filesystem::create_symlink(dir_ / "victim", folder.interfaceFolder / "vlt_stylesheet.css");
+  AnswerMap answers;
+  EXPECT_EQ(buildFieldPages(folder, *sources, image.settings, answers), 3);
+  EXPECT_EQ(testing_support::readText(dir_ / "victim"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(stepPagePath(folder, 0)));
+  EXPECT_FALSE(testing_support::readText(stepPagePath(folder, 1)).empty());
+}
+
 TEST_F(PageBuilderTest, StepPagesAndOutputPageAreExact) {
   Built b = build(wizard("x[#a#]y[#screenbreak#][#b#]"));
   ASSERT_EQ(b.pageCount, 3);
