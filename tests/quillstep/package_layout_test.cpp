@@ -10,6 +10,7 @@
 
 #include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
+#include "tests/support/known_layout.h"
 #include "tests/support/temp_dir.h"
 #include "tools/packwriter/quillstep_package_writer.h"
 
@@ -19,12 +20,8 @@ namespace L = quillstep::layout;
 using platform::FieldSpan;
 using testing_support::TempDir;
 
-struct KnownSpan {
-  const char* name;
-  FieldSpan declared;
-  std::uint32_t offset;
-  std::uint32_t size;
-};
+using testing_support::KnownNumber;
+using testing_support::KnownSpan;
 
 const KnownSpan kSpans[] = {
     {"header.magic", L::header::magic, 0, 16},
@@ -95,15 +92,7 @@ const KnownSpan kSpans[] = {
 };
 
 TEST(QuillstepLayout, DeclaredPositionsAreTheKnownOnes) {
-  for (const auto& s : kSpans) {
-    EXPECT_EQ(s.declared.offset, s.offset) << s.name;
-    EXPECT_EQ(s.declared.size, s.size) << s.name;
-  }
-  struct KnownNumber {
-    const char* name;
-    std::uint64_t declared;
-    std::uint64_t known;
-  };
+  testing_support::expectKnown(kSpans);
   const KnownNumber numbers[] = {
       {"header size", L::header::kSize, 52},
       {"header check value", L::header::kCheckValue, 0x00713FC6},
@@ -144,8 +133,7 @@ TEST(QuillstepLayout, DeclaredPositionsAreTheKnownOnes) {
       {"field: no input", L::field::kNoInput, 0x040},
       {"field: no break", L::field::kNoBreak, 0x080},
   };
-  for (const auto& n : numbers)
-    EXPECT_EQ(n.declared, n.known) << n.name;
+  testing_support::expectKnown(numbers);
   EXPECT_EQ(std::string(L::header::kMagic.begin(), L::header::kMagic.end()),
             std::string("this_is ma_gi_c\0", 16));
   EXPECT_EQ(std::string(L::trailer::kMagic), "magic_cu_stom_text");

@@ -13,6 +13,7 @@
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/stub_records.h"
 #include "tarnwick/package/viewer_records.h"
+#include "tests/support/known_layout.h"
 #include "tests/support/temp_dir.h"
 #include "tools/packwriter/tarnwick_package_writer.h"
 
@@ -28,12 +29,8 @@ const std::string kBrandingMarker = "tmcmrrok095noosernf34985y9237yrjnlms84thzcn
 const std::string kFilesMarker = "pmaxr[ut095noosernf34985y9237yrjnlms84thzcne9hwjoelkm8u59843";
 const std::string kUnmerged = "12345678901234567890123456789012345678901234567890";
 
-struct KnownSpan {
-  const char* name;
-  FieldSpan declared;
-  std::uint32_t offset;
-  std::uint32_t size;
-};
+using testing_support::KnownNumber;
+using testing_support::KnownSpan;
 
 const KnownSpan kSpans[] = {
     {"title.untitled", L::title::untitled, 60, 4},
@@ -59,15 +56,7 @@ const KnownSpan kSpans[] = {
 };
 
 TEST(TarnwickLayout, DeclaredPositionsAndMarkersAreTheKnownOnes) {
-  for (const auto& s : kSpans) {
-    EXPECT_EQ(s.declared.offset, s.offset) << s.name;
-    EXPECT_EQ(s.declared.size, s.size) << s.name;
-  }
-  struct KnownNumber {
-    const char* name;
-    std::uint64_t declared;
-    std::uint64_t known;
-  };
+  testing_support::expectKnown(kSpans);
   const KnownNumber numbers[] = {
       {"marker size", L::kMarkerSize, 60},
       {"title record size", L::title::kSize, 1124},
@@ -83,8 +72,7 @@ TEST(TarnwickLayout, DeclaredPositionsAndMarkersAreTheKnownOnes) {
       {"file table end marker", L::files::kEndMarkerAt, 10160},
       {"entry size", L::entry::kSize, 100},
   };
-  for (const auto& n : numbers)
-    EXPECT_EQ(n.declared, n.known) << n.name;
+  testing_support::expectKnown(numbers);
   EXPECT_EQ(L::title::kMarker, kTitleMarker);
   EXPECT_EQ(L::branding::kMarker, kBrandingMarker);
   EXPECT_EQ(L::files::kMarker, kFilesMarker);
