@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -138,6 +140,18 @@ bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint
 bool writeWholeFile(const std::filesystem::path& path, std::string_view text) {
   return writeWholeFile(path,
                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+bool replaceFile(const std::filesystem::path& path, std::string_view text) {
+  std::string temp = path.string() + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0644) == 0 &&
+            writeAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
 }
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {

@@ -70,6 +70,12 @@ class FileWriter {
 bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 bool writeWholeFile(const std::filesystem::path& path, std::string_view text);
 
+// Replaces a file with the given bytes by way of a new file beside it, renamed
+// over the old one only once it is complete: a write that fails leaves the
+// old file as it was (and no new one). A link at `path` is replaced, not
+// followed.
+bool replaceFile(const std::filesystem::path& path, std::string_view text);
+
 // Reads a whole file; nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
 

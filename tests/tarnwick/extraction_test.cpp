@@ -9,6 +9,7 @@
 #include "platform/base/byte_io.h"
 #include "platform/base/stop_request.h"
 #include "tarnwick/package/extraction.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/tarnwick_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -263,31 +264,7 @@ TEST_F(Extraction, ADeviceAtAFileNameIsReplacedNotWrittenThrough) {
   EXPECT_EQ(testing_support::readText(dir_ / "run" / "b.png"), "PNG");
 }
 
-// Lowers the process's file size limit while it lives, so a write past the
-// limit fails as on a full disk; the signal such a write raises is ignored
-// meanwhile.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    set_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = saved_;
-    lower.rlim_cur = std::min(bytes, saved_.rlim_max);
-    set_ = set_ && ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
-  }
-  ~FileSizeLimit() {
-    if (set_) ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool set() const { return set_; }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = SIG_DFL;
-  bool set_ = false;
-};
+using testing_support::FileSizeLimit;
 
 TEST_F(Extraction, AFileTheDiskCannotHoldStopsExtractionWithItsMessage) {
   const std::string big(256 * 1024, 'z');

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "quillstep/output/answers.h"
+
+namespace quillstep {
+
+// Answers kept between runs: a text file of "name=value" lines, one per
+// answer in ascending byte order, each ending in CR LF. Values are percent
+// escaped, so a value never spreads over more than one line; names are
+// written as they are.
+class DataFileStore {
+ public:
+  // Inserts a pair; a name already present keeps its earlier value.
+  void add(std::string name, std::string value);
+  const std::map<std::string, std::string>& entries() const { return m_entries; }
+
+  // The file's bytes for the store.
+  std::string text() const;
+  // Replaces the store's content with the pairs of a file's bytes. LF ends a
+  // line (a CR before it is dropped); a line is split at its first "="; lines
+  // without one are skipped; a last line without a line end counts.
+  void parse(std::string_view text);
+
+  // Writes the file under a temporary name beside `path` and then renames it,
+  // so a write that fails never leaves a half-written file in place of a good
+  // one. False when the file could not be written.
+  bool save(const std::filesystem::path& path) const;
+  // Reads the file; false (and the store unchanged) when it cannot be read.
+  bool load(const std::filesystem::path& path);
+
+  // Sets the answers the store names; other names and other answers, and
+  // every optional flag, stay as they are.
+  void applyTo(AnswerMap& answers) const;
+
+ private:
+  std::map<std::string, std::string> m_entries;
+};
+
+// The store of every answer, in the map's order.
+DataFileStore storeOf(const AnswerMap& answers);
+
+// Percent escaping of a value (upper-case hex): "%", space, CR, LF, every byte
+// below 0x20 or above 0x7E, and the characters unsafe in a URL path segment.
+std::string escapeValue(std::string_view value);
+// Every "%" followed by two hex digits (either case) becomes that byte; any
+// other byte stays as it is.
+std::string unescapeValue(std::string_view text);
+
+}  // namespace quillstep
