@@ -1,6 +1,7 @@
 #include "quillstep/output/data_file.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/base/file_io.h"
 
@@ -26,40 +27,73 @@ int hexValue(char c) {
   return -1;
 }
 
+// Each byte's written form: itself, or "%" and two upper-case hex digits.
+struct Escape {
+  char text[3];
+  unsigned char length;
+};
+constexpr std::array<Escape, 256> kEscapes = [] {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::array<Escape, 256> table{};
+  for (std::size_t u = 0; u < 256; ++u) {
+    if (kPlain[u])
+      table[u] = {{static_cast<char>(u), 0, 0}, 1};
+    else
+      table[u] = {{'%', kHex[u >> 4], kHex[u & 0x0F]}, 3};
+  }
+  return table;
+}();
+
+// Branch-free: escapes are frequent in real answers (line breaks, spaces,
+// accented letters), and a mispredicted branch per byte would cost more than
+// the copy.
+void appendEscaped(std::string& out, std::string_view value) {
+  std::size_t length = 0;
+  for (char c : value)
+    length += kEscapes[static_cast<unsigned char>(c)].length;
+  const std::size_t at = out.size();
+  out.resize(at + length + 2);  // each byte writes three; two spare at the end
+  char* p = out.data() + at;
+  for (char c : value) {
+    const Escape& e = kEscapes[static_cast<unsigned char>(c)];
+    std::memcpy(p, e.text, 3);
+    p += e.length;
+  }
+  out.resize(at + length);
+}
+
+void appendUnescaped(std::string& out, std::string_view text) {
+  const std::size_t at = out.size();
+  out.resize(at + text.size());  // unescaping never lengthens
+  char* p = out.data() + at;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = hexValue(text[i + 1]);
+      const int low = hexValue(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        *p++ = static_cast<char>(high << 4 | low);
+        i += 2;
+        continue;
+      }
+    }
+    *p++ = text[i];
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
 }  // namespace
 
 std::string escapeValue(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(value.size() + value.size() / 4);
-  for (char c : value) {
-    const auto u = static_cast<unsigned char>(c);
-    if (kPlain[u]) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[u >> 4];
-      out += kHex[u & 0x0F];
-    }
-  }
+  appendEscaped(out, value);
   return out;
 }
 
 std::string unescapeValue(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out += static_cast<char>(high << 4 | low);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
+  appendUnescaped(out, text);
   return out;
 }
 
@@ -67,15 +101,39 @@ void DataFileStore::add(std::string name, std::string value) {
   m_entries.emplace(std::move(name), std::move(value));
 }
 
-std::string DataFileStore::text() const {
+namespace {
+
+// The file's lines for pairs in ascending name order.
+template <typename Pairs, typename ValueOf>
+std::string fileText(const Pairs& pairs, ValueOf valueOf) {
+  std::size_t estimate = 0;
+  for (const auto& [name, entry] : pairs)
+    estimate += name.size() + valueOf(entry).size() * 3 / 2 + 3;
   std::string out;
-  for (const auto& [name, value] : m_entries) {
+  out.reserve(estimate);
+  for (const auto& [name, entry] : pairs) {
     out += name;
     out += '=';
-    out += escapeValue(value);
+    appendEscaped(out, valueOf(entry));
     out += "\r\n";
   }
   return out;
+}
+
+}  // namespace
+
+std::string DataFileStore::text() const {
+  return fileText(m_entries, [](const std::string& value) -> const std::string& { return value; });
+}
+
+std::string dataFileText(const AnswerMap& answers) {
+  // The same lines as a store filled from the answers, without copying them.
+  return fileText(answers,
+                  [](const AnswerEntry& entry) -> const std::string& { return entry.value; });
+}
+
+bool saveAnswers(const AnswerMap& answers, const std::filesystem::path& path) {
+  return platform::replaceFile(path, dataFileText(answers));
 }
 
 void DataFileStore::parse(std::string_view text) {
@@ -89,7 +147,12 @@ void DataFileStore::parse(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    add(std::string(line.substr(0, eq)), unescapeValue(line.substr(eq + 1)));
+    // A name seen before keeps its first value; the later one is not decoded.
+    auto [it, inserted] = m_entries.try_emplace(std::string(line.substr(0, eq)));
+    if (inserted) {
+      it->second.reserve(line.size() - eq - 1);
+      appendUnescaped(it->second, line.substr(eq + 1));
+    }
   }
 }
 
@@ -104,9 +167,14 @@ bool DataFileStore::load(const std::filesystem::path& path) {
   return true;
 }
 
-void DataFileStore::applyTo(AnswerMap& answers) const {
+void DataFileStore::applyTo(AnswerMap& answers) const& {
   for (const auto& [name, value] : m_entries)
     if (auto it = answers.find(name); it != answers.end()) it->second.value = value;
+}
+
+void DataFileStore::applyTo(AnswerMap& answers) && {
+  for (auto& [name, value] : m_entries)
+    if (auto it = answers.find(name); it != answers.end()) it->second.value = std::move(value);
 }
 
 DataFileStore storeOf(const AnswerMap& answers) {

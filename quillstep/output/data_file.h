@@ -35,7 +35,9 @@ class DataFileStore {
 
   // Sets the answers the store names; other names and other answers, and
   // every optional flag, stay as they are.
-  void applyTo(AnswerMap& answers) const;
+  void applyTo(AnswerMap& answers) const&;
+  // The same, moving the values out of a store that is done with.
+  void applyTo(AnswerMap& answers) &&;
 
  private:
   std::map<std::string, std::string> m_entries;
@@ -43,6 +45,11 @@ class DataFileStore {
 
 // The store of every answer, in the map's order.
 DataFileStore storeOf(const AnswerMap& answers);
+
+// The file of every answer, and its saving: what storeOf(answers) gives and
+// saves, without copying the answers into a store first.
+std::string dataFileText(const AnswerMap& answers);
+bool saveAnswers(const AnswerMap& answers, const std::filesystem::path& path);
 
 // Percent escaping of a value (upper-case hex): "%", space, CR, LF, every byte
 // below 0x20 or above 0x7E, and the characters unsafe in a URL path segment.

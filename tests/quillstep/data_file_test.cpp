@@ -32,7 +32,8 @@ TEST(DataFile, IsOneEscapedLinePerAnswerInByteOrder) {
                                  {"a", "two\r\nlines"},
                                  {"c", "100% = done?"},
                                  {"\xC3\xA9t\xE9", "caf\xE9 / #1 <x>"}});
-  EXPECT_EQ(quillstep::storeOf(map).text(),
+  EXPECT_EQ(quillstep::dataFileText(map), quillstep::storeOf(map).text());
+  EXPECT_EQ(quillstep::dataFileText(map),
             "a=two%0D%0Alines\r\n"
             "b=\r\n"
             "c=100%25%20=%20done%3F\r\n"
