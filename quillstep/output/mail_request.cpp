@@ -1,0 +1,45 @@
+#include "quillstep/output/mail_request.h"
+
+namespace quillstep {
+
+namespace {
+
+bool unreserved(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+}  // namespace
+
+std::size_t escapedLength(std::string_view text) {
+  std::size_t length = 0;
+  for (char c : text)
+    length += unreserved(c) ? std::size_t{1} : std::size_t{3};
+  return length;
+}
+
+MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile) {
+  MailRequest request;
+  request.arguments.push_back("--utf8");
+  if (escapedLength(body) <= kMaxEscapedBody) {
+    request.arguments.push_back("--body");
+    request.arguments.push_back(std::move(body));
+  } else {
+    request.arguments.push_back("--attach");
+    request.arguments.push_back(bodyFile.string());
+    request.bodyFileText = std::move(body);
+  }
+  return request;
+}
+
+MailRequest attachmentMail(const std::vector<std::filesystem::path>& files) {
+  MailRequest request;
+  request.arguments.push_back("--utf8");
+  for (const auto& file : files) {
+    request.arguments.push_back("--attach");
+    request.arguments.push_back(file.string());
+  }
+  return request;
+}
+
+}  // namespace quillstep

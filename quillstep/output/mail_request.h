@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillstep {
+
+// The mail program (xdg-email) is asked to compose a message through its
+// command line. A body travels inside one argument, and on to the mail client
+// as a percent-escaped mailto address in one argument too, so a long body
+// would be cut by the system's limit on one argument (128 KiB).
+inline constexpr std::size_t kMaxEscapedBody = 100000;
+
+// What to start the mail program with: its arguments, and for a body too long
+// for one argument the text of a file to write first (and attach) instead.
+struct MailRequest {
+  std::vector<std::string> arguments;
+  std::optional<std::string> bodyFileText;
+};
+
+// A message whose body is `body` (UTF-8). When its escaped form would pass
+// kMaxEscapedBody bytes, the body goes as the attached file `bodyFile`.
+MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile);
+
+// A message with the given files attached, in order.
+MailRequest attachmentMail(const std::vector<std::filesystem::path>& files);
+
+// The length of text as a mailto address carries it: every byte but letters,
+// digits and "-._~" takes three.
+std::size_t escapedLength(std::string_view text);
+
+}  // namespace quillstep

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "quillstep/output/mail_request.h"
+
+namespace {
+
+using quillstep::MailRequest;
+using Args = std::vector<std::string>;
+
+TEST(MailRequest, ABodyGoesInOneArgumentWhileItFits) {
+  const MailRequest short_ = quillstep::bodyMail("Dear Ann,\r\n\r\nthanks.", "/t/mail.txt");
+  EXPECT_EQ(short_.arguments, (Args{"--utf8", "--body", "Dear Ann,\r\n\r\nthanks."}));
+  EXPECT_FALSE(short_.bodyFileText);
+
+  // At the limit the body still fits; one byte more and it is attached whole.
+  const std::string fits(quillstep::kMaxEscapedBody / 3, ' ');
+  EXPECT_EQ(quillstep::bodyMail(fits, "/t/mail.txt").arguments.size(), 3u);
+  const std::string tooLong = fits + " ";
+  const MailRequest attached = quillstep::bodyMail(tooLong, "/t/mail.txt");
+  EXPECT_EQ(attached.arguments, (Args{"--utf8", "--attach", "/t/mail.txt"}));
+  ASSERT_TRUE(attached.bodyFileText);
+  EXPECT_EQ(*attached.bodyFileText, tooLong);
+}
+
+TEST(MailRequest, PagesAreAttachedInOrder) {
+  EXPECT_EQ(quillstep::attachmentMail({"/t/page0.html", "/t/page1.html"}).arguments,
+            (Args{"--utf8", "--attach", "/t/page0.html", "--attach", "/t/page1.html"}));
+  EXPECT_EQ(quillstep::escapedLength("aZ9-._~"), 7u);
+  EXPECT_EQ(quillstep::escapedLength(" %\xC3\xA9"), 12u);
+}
+
+}  // namespace
