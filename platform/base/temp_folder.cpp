@@ -9,8 +9,26 @@
 
 namespace platform {
 
+namespace {
+
+// Whether no one but uid (and root) can remove or rename entries of a folder:
+// it belongs to one of them, and others cannot write it, or the sticky bit
+// keeps them to their own entries (as in /tmp).
+bool entriesAreSafe(const struct stat& st, unsigned uid) {
+  return (st.st_uid == uid || st.st_uid == 0) &&
+         ((st.st_mode & 022) == 0 || (st.st_mode & S_ISVTX) != 0);
+}
+
+}  // namespace
+
 Result<std::filesystem::path, TempFolderError> privateFolderUnder(
     const std::filesystem::path& parent, unsigned uid) {
+  // Someone who could rename the private folder's entry could swap it for a
+  // link between start and exit, and the exit clean-up would follow it.
+  struct stat parentStat {};
+  if (::stat(parent.c_str(), &parentStat) != 0 || !S_ISDIR(parentStat.st_mode))
+    return fail(TempFolderError::NotCreated, parent.string());
+  if (!entriesAreSafe(parentStat, uid)) return fail(TempFolderError::NotPrivate, parent.string());
   std::filesystem::path folder = parent / ("user-" + std::to_string(uid) + "-temp");
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     return fail(TempFolderError::NotCreated, folder.string());
@@ -26,9 +44,11 @@ Result<std::filesystem::path, TempFolderError> userTempFolderFor(
   struct stat st {};
   // $TMPDIR itself may be a link (to a folder on another disk); what counts is
   // the folder it leads to.
-  if (tmpdir && *tmpdir && ::stat(tmpdir, &st) == 0 && S_ISDIR(st.st_mode)) {
+  // A relative $TMPDIR would move with the working directory; one that others
+  // could rename things in is passed over for the system's folder.
+  if (tmpdir && *tmpdir == '/' && ::stat(tmpdir, &st) == 0 && S_ISDIR(st.st_mode)) {
     if (st.st_uid == uid && (st.st_mode & 022) == 0) return std::filesystem::path(tmpdir);
-    return privateFolderUnder(tmpdir, uid);
+    if (entriesAreSafe(st, uid)) return privateFolderUnder(tmpdir, uid);
   }
   return privateFolderUnder(systemTemp, uid);
 }

@@ -8,9 +8,10 @@ namespace platform {
 
 enum class TempFolderError { NotCreated, NotPrivate };
 
-// The user's own temporary folder. $TMPDIR when it is an existing folder that
-// belongs to the user and no one else can write; a private folder inside it
-// when it is shared (like /tmp); otherwise a private folder under /tmp. A
+// The user's own temporary folder. $TMPDIR when it is an existing folder (by
+// absolute path) that belongs to the user and no one else can write; a
+// private folder inside it when it is shared like /tmp (owned by the user or
+// root, with the sticky bit); otherwise a private folder under /tmp. A
 // missing $TMPDIR is not created. Predictable names are never written straight
 // into a shared folder, because other users could plant files or links there.
 Result<std::filesystem::path, TempFolderError> userTempFolder();
@@ -21,7 +22,8 @@ Result<std::filesystem::path, TempFolderError> userTempFolderFor(
     const char* tmpdir, const std::filesystem::path& systemTemp, unsigned uid);
 
 // "user-<uid>-temp" inside `parent`, created with mode 0700 when missing and
-// checked: a real folder (not a link), owned by uid, open to no one else.
+// checked: a real folder (not a link), owned by uid, open to no one else, in
+// a parent where no one else can rename it.
 Result<std::filesystem::path, TempFolderError> privateFolderUnder(
     const std::filesystem::path& parent, unsigned uid);
 

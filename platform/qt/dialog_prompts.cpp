@@ -78,6 +78,9 @@ void showMessage(const QString& text, const QString& caption, PromptIcon icon, Q
 PromptAnswer DialogPrompts::message(const MessageRequest& r) {
   QMessageBox box(toIcon(r.icon), r.caption, r.text, QMessageBox::NoButton,
                   r.owner ? r.owner : QApplication::activeWindow());
+  // Texts can carry names from a package or a path: shown as they are, never
+  // read as markup.
+  box.setTextFormat(Qt::PlainText);
   switch (r.buttons) {
     case PromptButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);

@@ -34,6 +34,10 @@ class PageWriter {
 
   void close() {
     if (!path_) return;
+    // Created anew: whatever stood at the name before (an older page, a
+    // link) goes first, so it can never be shown in place of this page.
+    std::error_code ec;
+    std::filesystem::remove(*path_, ec);
     platform::writeWholeFile(*path_, text_);
     path_.reset();
   }

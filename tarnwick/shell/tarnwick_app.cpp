@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "deployment_config.h"
+#include "platform/base/stop_request.h"
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
@@ -31,6 +32,8 @@ CTarnwickApp::CTarnwickApp(ViewerSource source) : m_source(std::move(source)) {
 CTarnwickApp::~CTarnwickApp() = default;
 
 void CTarnwickApp::ShowError(const std::string& text) const {
+  // A program asked to stop says nothing more on its way out.
+  if (platform::stopRequested()) return;
   // Owned by the frame, so a box cannot open beneath the maximized window.
   platform::showMessage(platform::fromAnsi(text), m_context.title, platform::PromptIcon::Stop,
                         m_frame.get());

@@ -109,6 +109,8 @@ TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
   std::filesystem::create_directory(dir / "system");
   chmod((dir / "system").c_str(), 01777);
   testing_support::writeText(dir / "file", "x");
+  std::filesystem::create_directory(dir / "open");
+  chmod((dir / "open").c_str(), 0777);  // anyone may rename entries here
   std::filesystem::create_directory_symlink(dir / "private", dir / "link-to-private");
 
   struct Case {
@@ -123,6 +125,8 @@ TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
       {"unset", "", dir / "system" / own},
       {"missing", (dir / "missing").string(), dir / "system" / own},
       {"a file", (dir / "file").string(), dir / "system" / own},
+      {"writable by all without the sticky bit", (dir / "open").string(), dir / "system" / own},
+      {"relative", "private", dir / "system" / own},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +139,10 @@ TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
     EXPECT_EQ(st.st_mode & 022, 0u);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));  // never created
+  EXPECT_FALSE(std::filesystem::exists(dir / "open" / own));
+  // A system folder others may rename things in is refused too.
+  EXPECT_EQ(platform::privateFolderUnder(dir / "open", uid).code(),
+            platform::TempFolderError::NotPrivate);
 
   // Someone else's private folder counts as shared; the folder made inside it
   // is then not the user's own.

@@ -95,9 +95,9 @@ class PageBuilderTest : public ::testing::Test {
   int builds_ = 0;
 };
 
-// Links planted where the builder writes (another user's work, in a shared
-// temporary folder) are never followed: the files they point at stay as they were.
-TEST_F(PageBuilderTest, LinksAtThePageNamesAreNotFollowed) {
+// Links planted where the builder writes are never followed: the files they
+// point at stay as they were, and the pages are created anew in their place.
+TEST_F(PageBuilderTest, LinksAtThePageNamesAreReplacedNotFollowed) {
   testing_support::packProgram(dir_ / "prog" / "wizard.bin", wizard("[#a#][#screenbreak#][#b#]"));
   PackageImage image;
   ASSERT_TRUE(loadPackage(dir_ / "prog" / "wizard.bin", image));
@@ -111,8 +111,9 @@ TEST_F(PageBuilderTest, LinksAtThePageNamesAreNotFollowed) {
   AnswerMap answers;
   EXPECT_EQ(buildFieldPages(folder, *sources, image.settings, answers), 3);
   EXPECT_EQ(testing_support::readText(dir_ / "victim"), "precious");
-  EXPECT_TRUE(std::filesystem::is_symlink(stepPagePath(folder, 0)));
-  EXPECT_FALSE(testing_support::readText(stepPagePath(folder, 1)).empty());
+  EXPECT_FALSE(std::filesystem::is_symlink(stepPagePath(folder, 0)));
+  EXPECT_NE(testing_support::readText(stepPagePath(folder, 0)).find("Question A"),
+            std::string::npos);
 }
 
 TEST_F(PageBuilderTest, StepPagesAndOutputPageAreExact) {
@@ -325,15 +326,17 @@ TEST_F(PageBuilderTest, APageOnAFullDeviceIsLostAloneAndTheOthersKeepTheirNumber
   auto sources = readPageSources(dir_ / "prog" / "wizard.bin", image.header, false);
   ASSERT_TRUE(sources);
   const PageFolder folder = pageFolderFor(dir_ / "prog" / "wizard.bin", dir_ / "temp");
-  if (!testing_support::makeFullDevice(stepPagePath(folder, 1)) ||
-      !testing_support::makeFullDevice(folder.interfaceFolder / "vlt_stylesheet.css"))
+  // A page name taken by a folder with something in it cannot be written; a
+  // page is created anew, so the name is cleared first when it can be.
+  std::filesystem::create_directories(stepPagePath(folder, 1) / "kept");
+  if (!testing_support::makeFullDevice(folder.interfaceFolder / "vlt_stylesheet.css"))
     GTEST_SKIP() << "device nodes cannot be made here";
 
   AnswerMap answers;
   EXPECT_EQ(buildFieldPages(folder, *sources, image.settings, answers), 3);
   EXPECT_EQ(testing_support::readText(stepPagePath(folder, 0)),
             kHead + "<p>Question A<br>" + input("a") + kNextOnly + "<br>");
-  EXPECT_TRUE(testing_support::isFullDevice(stepPagePath(folder, 1)));
+  EXPECT_TRUE(std::filesystem::is_directory(stepPagePath(folder, 1)));
   EXPECT_EQ(testing_support::readText(stepPagePath(folder, 2)), kHead + kOutputPage + kBackOnly);
   EXPECT_TRUE(testing_support::isFullDevice(folder.interfaceFolder / "vlt_stylesheet.css"));
   EXPECT_EQ(testing_support::readText(folder.interfaceFolder / "pic.png"), "PIC");
@@ -350,7 +353,7 @@ TEST_F(PageBuilderTest, APageOnAFullDeviceIsLostAloneAndTheOthersKeepTheirNumber
   std::filesystem::remove(stepPagePath(folder, 2));
   EXPECT_EQ(buildSimplePages(folder, sources->recipeText, image.settings), 3);
   EXPECT_TRUE(testing_support::readText(stepPagePath(folder, 0)).ends_with("</head>A" + kNextOnly));
-  EXPECT_TRUE(testing_support::isFullDevice(stepPagePath(folder, 1)));
+  EXPECT_TRUE(std::filesystem::is_directory(stepPagePath(folder, 1)));
   EXPECT_TRUE(testing_support::readText(stepPagePath(folder, 2)).ends_with("</head>C" + kBackOnly));
 }
 
