@@ -9,6 +9,7 @@
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
+#include "platform/qt/file_url.h"
 #include "platform/qt/prompts.h"
 #include "quillstep/output/file_outputs.h"
 #include "quillstep/package/package_loader.h"
@@ -208,7 +209,7 @@ void CQuillstepDlg::buildMenuBar() {
 
 void CQuillstepDlg::showStep(int step) {
   m_currentStep = step;
-  m_browser->navigate(QFile::decodeName(stepPagePath(m_pages, step).c_str()));
+  m_browser->navigate(platform::fileUrlOf(stepPagePath(m_pages, step)));
 }
 
 void CQuillstepDlg::goNext() {

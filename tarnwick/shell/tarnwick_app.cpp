@@ -11,6 +11,7 @@
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
+#include "platform/qt/file_url.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/settings_store.h"
 #include "tarnwick/package/extraction.h"
@@ -98,7 +99,7 @@ CTarnwickApp::Start CTarnwickApp::InitInstance() {
   if (!startPage) return FailStart(startPage.failure());
   m_strStartPage = *startPage;
   if (m_strStartPage.empty()) return FailStart(platform::fail(ViewerError::NoHtmlFile));
-  m_context.startPage = QFile::decodeName(m_strStartPage.c_str());
+  m_context.startPage = platform::fileUrlOf(m_strStartPage);
   view->Bridge()->navigate(m_context.startPage);
   return Start::Shown;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QUrl>
 #include <QWebEngineView>
 #include <memory>
 
@@ -20,7 +21,7 @@ struct FileTable;
 struct ViewerContext {
   const FileTable* table = nullptr;  // the files extracted into tempFolder
   QString title;                     // captions of messages
-  QString startPage;                 // full path of the extracted start page
+  QUrl startPage;                    // the extracted start page
   QString tempFolder;                // the per-run folder
   bool software = false;             // a package with a program: keys are not filtered
 };

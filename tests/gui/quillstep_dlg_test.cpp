@@ -109,19 +109,30 @@ TEST(QuillstepDialog, BareStubReportsADamagedExecutable) {
 }
 
 // Runs only under a Latin-1 locale (a test of its own in CTest): package texts
-// are in the locale's code page, not UTF-8.
-TEST(Latin1Locale, TheTitleIsReadInTheCodePage) {
+// are in the locale's code page, not UTF-8, and so are file names.
+TEST(Latin1Locale, TheTitleAndThePathsAreReadInTheCodePage) {
   ASSERT_STREQ(nl_langinfo(CODESET), "ISO-8859-1");
   TempDir dir;
   platform::ScriptedPrompts prompts;
   auto p = testing_support::sampleWizard();
   p.settings.title = "Caf\xE9 r\xE9sum\xE9 \xA3";
-  CQuillstepDlg dlg(packOnStub(dir, p));
+  CQuillstepDlg dlg(packOnStub(dir, p, "lettre-\xE9"));
   ASSERT_TRUE(dlg.initDialog());
   EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Caf\u00e9 r\u00e9sum\u00e9 \u00a3"));
-  ASSERT_TRUE(gui_test::waitUntil([&] { return dlg.browser()->view()->url().isLocalFile(); }));
-  EXPECT_EQ(dlg.browser()->view()->url().toLocalFile().toStdString(),
-            quillstep::stepPagePath(dlg.pageFolder(), 0).string());
+  // The step page, whose name holds the byte E9, is found and shown.
+  QSignalSpy loaded(dlg.browser(), &platform::BrowserBridge::documentComplete);
+  ASSERT_TRUE(gui_test::waitUntil([&] {
+    for (const auto& args : loaded)
+      if (args.at(1).toBool()) return true;
+    return false;
+  })) << dlg.browser()->view()->url().toString().toStdString();
+  EXPECT_TRUE(gui_test::waitForDocument(dlg.browser()->view()));
+  EXPECT_FALSE(gui_test::pageText(dlg.browser()->view()).contains("ERR_"));
+  EXPECT_EQ(
+      dlg.browser()->view()->url().toEncoded(QUrl::FullyEncoded).toStdString(),
+      "file://" + QByteArray::fromStdString(quillstep::stepPagePath(dlg.pageFolder(), 0).string())
+                      .toPercentEncoding("/")
+                      .toStdString());
 }
 
 TEST(QuillstepDialog, BlocksPastTheEndCannotMakePages) {
