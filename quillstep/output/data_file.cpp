@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/file_io.h"
+#include "platform/base/percent_decode.h"
 
 namespace quillstep {
 
@@ -19,13 +20,6 @@ constexpr std::array<bool, 256> kPlain = [] {
     plain[static_cast<unsigned char>(c)] = false;
   return plain;
 }();
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Each byte's written form: itself, or "%" and two upper-case hex digits.
 struct Escape {
@@ -62,25 +56,6 @@ void appendEscaped(std::string& out, std::string_view value) {
   out.resize(at + length);
 }
 
-void appendUnescaped(std::string& out, std::string_view text) {
-  const std::size_t at = out.size();
-  out.resize(at + text.size());  // unescaping never lengthens
-  char* p = out.data() + at;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        *p++ = static_cast<char>(high << 4 | low);
-        i += 2;
-        continue;
-      }
-    }
-    *p++ = text[i];
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
-}
-
 }  // namespace
 
 std::string escapeValue(std::string_view value) {
@@ -93,7 +68,7 @@ std::string escapeValue(std::string_view value) {
 std::string unescapeValue(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  appendUnescaped(out, text);
+  platform::appendPercentDecoded(out, text);
   return out;
 }
 
@@ -151,7 +126,7 @@ void DataFileStore::parse(std::string_view text) {
     auto [it, inserted] = m_entries.try_emplace(std::string(line.substr(0, eq)));
     if (inserted) {
       it->second.reserve(line.size() - eq - 1);
-      appendUnescaped(it->second, line.substr(eq + 1));
+      platform::appendPercentDecoded(it->second, line.substr(eq + 1));
     }
   }
 }

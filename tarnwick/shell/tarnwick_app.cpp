@@ -93,6 +93,7 @@ CTarnwickApp::Start CTarnwickApp::InitInstance() {
   if (!folder) return FailStart(folder.failure());
   m_strTempFolder = *folder;
   m_context.tempFolder = QFile::decodeName(m_strTempFolder.c_str());
+  m_context.runFolder = m_strTempFolder;
 
   auto startPage = ExtractPackage(m_source.exe, m_table, m_strTempFolder, m_branding,
                                   EbookTitle(m_source.records.title), deployment::kClubUrl);

@@ -23,7 +23,8 @@ CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
   setContextMenuPolicy(Qt::NoContextMenu);
   m_bridge->page()->setNavigationHook(
       [this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
-        const QString address = url.toString();
+        // Escaped as the page wrote it, so names keep their bytes.
+        const QString address = QString::fromLatin1(url.toEncoded());
         if (std::holds_alternative<LetBrowserNavigate>(ActionFor(address))) return true;
         // The dialogs and programs wait until the browser has its answer.
         QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
@@ -101,15 +102,14 @@ void CTarnwickView::ShowError(const QString& text) {
 
 NavigationAction CTarnwickView::ActionFor(const QString& address) const {
   static const FileTable kNoTable;
-  return DispatchNavigation(address.toStdString(), deployment::kFormLinkHost,
+  return DispatchNavigation(address.toLatin1().toStdString(), deployment::kFormLinkHost,
                             m_context.table ? *m_context.table : kNoTable);
 }
 
 void CTarnwickView::Dispatch(const QString& address) {
   const NavigationAction action = ActionFor(address);
   if (const auto* form = std::get_if<SaveFormAction>(&action)) {
-    SaveForm(m_context.tempFolder + '/' + QFile::decodeName(form->formName.c_str()),
-             form->openAfterSaving);
+    SaveForm(m_context.runFolder / form->formName, form->openAfterSaving);
   } else if (std::holds_alternative<NoFormSelected>(action)) {
     ShowError(QString::fromUtf8(kNoFormSelectedMessage));
   } else if (const auto* program = std::get_if<StartProgram>(&action)) {
@@ -123,14 +123,13 @@ void CTarnwickView::Dispatch(const QString& address) {
   }
 }
 
-void CTarnwickView::SaveForm(const QString& source, bool openAfterSaving) {
+void CTarnwickView::SaveForm(const std::filesystem::path& source, bool openAfterSaving) {
   platform::FileRequest request;
   request.kind = platform::FileRequest::Kind::Save;
   request.title = QString::fromUtf8(kSaveFormTitle);
   request.filters = {{QStringLiteral("Spreadsheet Files (*.xls)"), QStringLiteral("*.xls")}};
   request.defaultExtension = QStringLiteral("xls");
-  request.suggestedName =
-      QFile::decodeName(SuggestedFormName(QFile::encodeName(source).toStdString()).c_str());
+  request.suggestedName = QFile::decodeName(SuggestedFormName(source.string()).c_str());
   request.confirmOverwrite = true;
   request.owner = this;
   const std::optional<QString> target = platform::askForFile(request);
@@ -139,7 +138,7 @@ void CTarnwickView::SaveForm(const QString& source, bool openAfterSaving) {
   auto ShowFailure = [this](const ViewerFailure& f) {
     ShowError(QFile::decodeName(MessageFor(f).c_str()));
   };
-  auto bytes = ReadWholeFile(QFile::encodeName(source).toStdString());
+  auto bytes = ReadWholeFile(source);
   if (!bytes) return ShowFailure(bytes.failure());
   auto written = WriteWholeFile(QFile::encodeName(*target).toStdString(), *bytes);
   if (!written) return ShowFailure(written.failure());

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
+#include <filesystem>
 #include <memory>
 
 #include "tarnwick/viewer/launch_dispatch.h"
@@ -23,6 +24,7 @@ struct ViewerContext {
   QString title;                     // captions of messages
   QUrl startPage;                    // the extracted start page
   QString tempFolder;                // the per-run folder
+  std::filesystem::path runFolder;   // the same, as the file system names it
   bool software = false;             // a package with a program: keys are not filtered
 };
 
@@ -53,7 +55,7 @@ class CTarnwickView : public QWebEngineView {
   bool InsideView(QObject* object) const;
   NavigationAction ActionFor(const QString& address) const;
   void Dispatch(const QString& address);
-  void SaveForm(const QString& source, bool openAfterSaving);
+  void SaveForm(const std::filesystem::path& source, bool openAfterSaving);
   void ShowError(const QString& text);
 
   const ViewerContext& m_context;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/base/ascii.h"
+#include "platform/base/percent_decode.h"
 #include "tarnwick/package/viewer_records.h"
 
 namespace tarnwick {
@@ -24,8 +25,10 @@ NavigationAction DispatchNavigation(std::string_view address, std::string_view f
   const std::string_view base = q == std::string_view::npos ? address : address.substr(0, q);
   if (base == formLinkBase) {
     const std::string f = GetUrlParameter(address, "f");
-    if (!IsExtractedFile(files, f)) return NoFormSelected{};
-    return SaveFormAction{f, GetUrlParameter(address, "l") == "1"};
+    // The browser reports the name percent-escaped, byte for byte as the page
+    // wrote it.
+    if (!IsExtractedFile(files, platform::percentDecoded(f))) return NoFormSelected{};
+    return SaveFormAction{platform::percentDecoded(f), GetUrlParameter(address, "l") == "1"};
   }
   const std::string ext = ExtensionOf(address);
   if (ext == ".exe") return StartProgram{std::string(address)};

@@ -18,7 +18,8 @@ FileTable tableOf(std::initializer_list<std::string> names) {
   return t;
 }
 
-const FileTable kFiles = tableOf({"Plan.xls", "a", "a.xls", "index.html", "../up.xls"});
+const FileTable kFiles =
+    tableOf({"Plan.xls", "a", "a.xls", "index.html", "../up.xls", "Plan-\xE9t\xE9.xls"});
 
 NavigationAction DispatchNavigation(const std::string& address, const char* base) {
   return tarnwick::DispatchNavigation(address, base, kFiles);
@@ -92,6 +93,14 @@ TEST(Dispatch, SavesOnlyFilesTheEbookExtracted) {
     EXPECT_TRUE(std::holds_alternative<NoFormSelected>(
         DispatchNavigation(std::string(kBase) + "?f=" + f + "&l=1", kBase)))
         << f;
+  // The browser reports names escaped, byte for byte; an escaped path is
+  // still a path.
+  const NavigationAction latin1 =
+      DispatchNavigation(std::string(kBase) + "?f=Plan-%E9t%e9.xls&l=1", kBase);
+  ASSERT_TRUE(std::holds_alternative<SaveFormAction>(latin1));
+  EXPECT_EQ(std::get<SaveFormAction>(latin1).formName, "Plan-\xE9t\xE9.xls");
+  EXPECT_TRUE(std::holds_alternative<NoFormSelected>(
+      DispatchNavigation(std::string(kBase) + "?f=..%2F..%2Fetc%2Fhostname", kBase)));
   // An unmerged stub has no files at all.
   EXPECT_TRUE(std::holds_alternative<NoFormSelected>(
       tarnwick::DispatchNavigation(std::string(kBase) + "?f=a", kBase, FileTable{})));
