@@ -5,6 +5,18 @@
   window.__hostBridgeInstalled = true;
 
   var isTop = window.top === window;
+  // Only the program's own (local) pages have a bridge: clicks in pages from
+  // the web are never reported, and events that frames post are taken only
+  // from local frames.
+  var isLocal = location.protocol === 'file:';
+
+  function fromLocalFrame(source) {
+    try {
+      return source !== null && source !== window && source.location.protocol === 'file:';
+    } catch (e) {
+      return false;  // a frame of another origin
+    }
+  }
   var receiver = null;
   var waiting = [];
 
@@ -27,7 +39,8 @@
     });
     window.addEventListener('message', function (ev) {
       var e = ev.data && ev.data.hostBridgeEvent;
-      if (e && e.length === 2) deliver(String(e[0]), String(e[1]));
+      if (!isLocal || !e || e.length !== 2 || !fromLocalFrame(ev.source)) return;
+      deliver(String(e[0]), String(e[1]));
     });
   }
 
@@ -35,6 +48,7 @@
   // the click bubbles, it reaches every element with an id on the way from
   // the target upwards; each is reported, in that order.
   document.addEventListener('click', function (ev) {
+    if (!isLocal) return;
     for (var el = ev.target; el && el.nodeType === 1; el = el.parentElement) {
       if (el.id) send('click', el.id);
     }

@@ -240,4 +240,32 @@ TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
   EXPECT_EQ(gui_test::evaluate(view_.get(), "window.readResult").toString(), "refused");
 }
 
+// A frame from the web gets no bridge: neither its real clicks nor the events
+// its script posts to the top reach the event map.
+TEST_F(BridgeTest, WebFramesCannotPressTheProgramsButtons) {
+  gui_test::LocalHttpServer server;
+  ASSERT_TRUE(server.isListening());
+  server.serve("/forge.html", "text/html",
+               "<html><body><button id=one style='width:200px;height:60px'>Web</button><script>"
+               "setInterval(function(){ top.postMessage({hostBridgeEvent:['click','one']}, '*'); "
+               "top.postMessage({hostBridgeEvent:['click','para']}, '*'); }, 50);"
+               "</script></body></html>");
+  std::vector<QString> handled;
+  bridge_->onClick("one", [&] { handled.push_back("one"); });
+  bridge_->onClick("para", [&] { handled.push_back("para"); });
+  testing_support::writeText(
+      dir_ / "host.html",
+      ("<html><body style='margin:0'><iframe id=web src='" + server.url("/forge.html") +
+       "' style='border:0;width:400px;height:200px'></iframe></body></html>")
+          .toStdString());
+  QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
+  bridge_->navigate(QString::fromStdString((dir_ / "host.html").string()));
+  ASSERT_TRUE(loaded.wait(20000));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return server.requests().contains("/forge.html"); }));
+  QTest::qWait(1000);                               // the frame posts all the while
+  gui_test::clickAt(view_.get(), QPoint(100, 30));  // on the web frame's button
+  QTest::qWait(500);
+  EXPECT_TRUE(handled.empty());
+}
+
 }  // namespace
