@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -13,6 +14,7 @@
 
 #include "platform/qt/code_page.h"
 #include "platform/qt/external_open.h"
+#include "platform/qt/first_page_mark.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initBridgeResources() {
@@ -85,6 +87,11 @@ BrowserBridge::BrowserBridge(QWebEngineView* view)
     leaving_ = false;
     emit documentComplete(page_->url(), ok);
   });
+  connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && firstPage_ &&
+        info.url() == *firstPage_)
+      markFirstPage(info.url(), info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+  });
   view_->setPage(page_);
 }
 
@@ -98,6 +105,7 @@ void BrowserBridge::navigate(const QString& pathOrUrl) {
 }
 
 void BrowserBridge::navigate(const QUrl& url) {
+  if (!firstPage_) firstPage_ = url;
   leave();
   page_->load(url);
 }

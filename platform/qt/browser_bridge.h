@@ -56,7 +56,9 @@ class BrowserBridge : public QObject {
   QWebEngineView* view() const { return view_; }
   BrowserPage* page() const { return page_; }
 
-  // A full local path (made a file URL) or a URL.
+  // A full local path (made a file URL) or a URL. The first address a
+  // bridge navigates to is its first page: when that load ends, the start-up
+  // mark is written (see first_page_mark.h).
   void navigate(const QString& pathOrUrl);
   void navigate(const QUrl& url);
   // Shows HTML held in memory; relative links resolve against baseUrl.
@@ -100,6 +102,7 @@ class BrowserBridge : public QObject {
   quint64 ticket_ = 0;
   quint64 generation_ = 0;  // bumped when a document starts loading
   bool leaving_ = false;    // the bridge navigated and the new page has not loaded
+  std::optional<QUrl> firstPage_;
 };
 
 // World the host scripts run in: isolated from page scripts, same DOM.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -7,6 +9,7 @@
 #include <memory>
 
 #include "platform/qt/browser_bridge.h"
+#include "platform/qt/first_page_mark.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/gui/local_http_server.h"
 #include "tests/support/temp_dir.h"
@@ -239,5 +242,57 @@ TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
       [&] { return gui_test::evaluate(view_.get(), "window.readResult").toString() != "pending"; }));
   EXPECT_EQ(gui_test::evaluate(view_.get(), "window.readResult").toString(), "refused");
 }
+
+// The start-up mark: the first address the bridge navigates to writes the
+// line when its load ends, whether it loaded or not; a page shown from memory
+// before it does not count, and nothing is written after it.
+class FirstPageMark : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FirstPageMark, IsWrittenWhenTheFirstAddressEndsLoading) {
+  const bool exists = GetParam();
+  testing_support::TempDir dir;
+  const auto first = dir / "first.html";
+  if (exists) testing_support::writeText(first, "<html><body>first</body></html>");
+  testing_support::writeText(dir / "second.html", "<html><body>second</body></html>");
+
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sockets), 0);
+  ::setenv("FIRST_PAGE_MARK_FD", std::to_string(sockets[1]).c_str(), 1);
+  platform::takeFirstPageMark();
+  std::string received;
+  bool closed = false;
+  const auto receive = [&] {
+    char buffer[256];
+    for (ssize_t n; (n = ::read(sockets[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0) return;  // nothing more for now
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    closed = true;
+  };
+
+  QWebEngineView view;
+  view.resize(400, 300);
+  view.show();
+  auto* bridge = new BrowserBridge(&view);
+  QSignalSpy loaded(bridge, &BrowserBridge::documentComplete);
+  bridge->showHtml("<html><body>from memory</body></html>", QUrl());
+  ASSERT_TRUE(loaded.wait(20000));
+  receive();
+  EXPECT_EQ(received, "");
+
+  const QUrl firstUrl = QUrl::fromLocalFile(QString::fromStdString(first.string()));
+  bridge->navigate(QString::fromStdString(first.string()));
+  ASSERT_TRUE(gui_test::waitUntil([&] {
+    receive();
+    return closed;
+  }));
+  EXPECT_EQ(received, std::string("first-page ") + (exists ? "ok " : "failed ") +
+                          firstUrl.toEncoded().toStdString() + "\n");
+  bridge->navigate(QString::fromStdString((dir / "second.html").string()));
+  EXPECT_TRUE(gui_test::waitUntil([&] { return view.url().fileName() == "second.html"; }));
+  ::close(sockets[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadedOrNot, FirstPageMark, ::testing::Bool());
 
 }  // namespace
