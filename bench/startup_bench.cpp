@@ -1,9 +1,10 @@
 // Start-up of the two programs against a bare web view, whole process: from
 // the launch until the first page reports complete (the FIRST_PAGE_MARK_FD
-// line, see platform/qt/first_page_mark.h). The bare program, the example
-// wizard and the example ebook are launched in turn, each in a fresh TMPDIR
-// and settings folder; medians and their ratios are printed at the end.
-// Figures are reported, not asserted.
+// line, see platform/qt/first_page_mark.h). Each example is compared with
+// the bare program showing one local page in a window of the example's size
+// (the wizard's own size; the ebook maximized). All four are launched in
+// turn, each in a fresh TMPDIR and settings folder; medians and ratios are
+// printed at the end. Figures are reported, not asserted.
 //
 // Needs a display: run it under xvfb-run (see README.md).
 #include <fcntl.h>
@@ -32,6 +33,7 @@
 
 #include "bench/bench_ratio.h"
 #include "platform/qt/settings_store.h"
+#include "tools/quillstep-pack/manifest.h"
 #include "tools/tarnwick-merge/merge_manifest.h"
 
 extern char** environ;
@@ -47,8 +49,10 @@ constexpr int kMarkFd = 3;  // where each program finds the mark socket
 struct Subject {
   std::string label;
   std::vector<std::string> argv;
-  std::optional<QString> termsTitle;  // a viewer whose terms are accepted beforehand
+  std::optional<QString> termsTitle;    // a viewer whose terms are accepted beforehand
+  std::optional<std::size_t> baseline;  // the subject it is compared with
   std::vector<double> seconds;
+  std::vector<double> cpuSeconds;
 };
 
 struct Options {
@@ -57,6 +61,7 @@ struct Options {
   std::string bare = STARTUP_BARE;
   std::string wizard = EXAMPLE_WIZARD_PROGRAM;
   std::string ebook = EXAMPLE_EBOOK_PROGRAM;
+  std::string wizardManifest = EXAMPLE_WIZARD_MANIFEST;
   std::string ebookManifest = EXAMPLE_EBOOK_MANIFEST;
 };
 
@@ -68,10 +73,11 @@ struct Options {
 void usage(const char* self) {
   std::printf(
       "usage: %s [--runs N] [--timeout SECONDS] [--bare PROGRAM] [--wizard PROGRAM]\n"
-      "          [--ebook PROGRAM] [--ebook-manifest MANIFEST]\n"
-      "Launches the bare web view, the example wizard and the example ebook in turn, N times\n"
-      "each (default 15) after one unmeasured round, and prints the median time from launch to\n"
-      "the first page complete, and each program's median over the bare program's.\n",
+      "          [--ebook PROGRAM] [--wizard-manifest MANIFEST] [--ebook-manifest MANIFEST]\n"
+      "Launches the example wizard, the example ebook and the bare web view at each one's\n"
+      "window size in turn, N times each (default 15) after one unmeasured round, and prints\n"
+      "the median time from launch to the first page complete, and each example's median\n"
+      "over its bare program's.\n",
       self);
 }
 
@@ -95,6 +101,8 @@ Options parseOptions(int argc, char** argv) {
       o.wizard = value;
     else if (arg == "--ebook")
       o.ebook = value;
+    else if (arg == "--wizard-manifest")
+      o.wizardManifest = value;
     else if (arg == "--ebook-manifest")
       o.ebookManifest = value;
     else
@@ -175,9 +183,35 @@ void waitForGroup(pid_t group, Clock::duration limit) {
   }
 }
 
-// One launch: the seconds from the launch to the first page's mark. The
-// program is ended with SIGTERM right after its mark, as a user closing it.
-double launchOnce(const Subject& subject, const fs::path& runFolder, const Options& options) {
+// Processor time (user and system) that the processes of a group have used
+// so far, from /proc: the program and the engine's helpers.
+double groupCpuSeconds(pid_t group) {
+  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  double total = 0;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
+    std::ifstream in(e.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    // After the command's closing parenthesis: state ppid pgrp ... utime(14) stime(15).
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::vector<std::string> f(13);
+    for (std::string& x : f)
+      fields >> x;
+    if (!fields || std::atol(f[2].c_str()) != group) continue;
+    total += static_cast<double>(std::atoll(f[11].c_str()) + std::atoll(f[12].c_str())) / tick;
+  }
+  return total;
+}
+
+struct Launch {
+  double seconds;     // from the launch to the first page's mark
+  double cpuSeconds;  // processor time of the program and its helpers by then
+};
+
+// One launch, timed until the first page's mark. The program is ended with
+// SIGTERM right after its mark, as a user closing it.
+Launch launchOnce(const Subject& subject, const fs::path& runFolder, const Options& options) {
   makePrivateFolder(runFolder);
   const fs::path tmp = runFolder / "tmp";
   const fs::path config = runFolder / "config";
@@ -231,6 +265,7 @@ double launchOnce(const Subject& subject, const fs::path& runFolder, const Optio
     line.append(buffer, static_cast<std::size_t>(n));
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpuSeconds = groupCpuSeconds(pid);
   ::close(sockets[0]);
 
   ::kill(pid, SIGTERM);
@@ -252,7 +287,7 @@ double launchOnce(const Subject& subject, const fs::path& runFolder, const Optio
     fail(subject.label + " ended abnormally\n" + tail(log, 20));
   std::error_code ec;
   fs::remove_all(runFolder, ec);
-  return seconds;
+  return {seconds, cpuSeconds};
 }
 
 double median(std::vector<double> v) {
@@ -264,6 +299,14 @@ double median(std::vector<double> v) {
 std::vector<double> slice(const std::vector<double>& v, std::size_t from, std::size_t to) {
   return {v.begin() + static_cast<std::ptrdiff_t>(from),
           v.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+std::pair<int, int> wizardSize(const std::string& manifest) {
+  packwriter::QuillstepPackage package;
+  std::string error;
+  if (!packtool::readManifest(manifest, package, error))
+    fail("cannot read " + manifest + ": " + error);
+  return {package.settings.windowWidth, package.settings.windowHeight};
 }
 
 std::string ebookTitle(const std::string& manifest) {
@@ -290,17 +333,26 @@ int main(int argc, char** argv) {
       (fs::path(tmpdir && *tmpdir ? tmpdir : "/tmp") / "startup-bench-XXXXXX").string();
   if (!::mkdtemp(rootTemplate.data())) fail("cannot create a folder under " + rootTemplate);
   const fs::path root = rootTemplate;
-  const fs::path page = root / "page.html";
+  const std::string page = (root / "page.html").string();
   writeFile(page,
             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Baseline</title>\n"
             "<style>body { font-family: sans-serif; margin: 2em; }</style></head>\n"
             "<body><h1>Baseline</h1><p>One local page in one web view.</p></body></html>\n");
 
-  std::vector<Subject> subjects = {
-      {"bare web view", {options.bare, page.string()}, std::nullopt, {}},
-      {"example wizard", {options.wizard}, std::nullopt, {}},
-      {"example ebook", {options.ebook}, QString::fromUtf8(ebookTitle(options.ebookManifest)), {}},
-  };
+  const auto [width, height] = wizardSize(options.wizardManifest);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  std::vector<Subject> subjects(4);
+  subjects[0].label = "bare, " + size;
+  subjects[0].argv = {options.bare, std::to_string(width), std::to_string(height), page};
+  subjects[1].label = "example wizard";
+  subjects[1].argv = {options.wizard};
+  subjects[1].baseline = 0;
+  subjects[2].label = "bare, maximized";
+  subjects[2].argv = {options.bare, "--maximized", page};
+  subjects[3].label = "example ebook";
+  subjects[3].argv = {options.ebook};
+  subjects[3].termsTitle = QString::fromUtf8(ebookTitle(options.ebookManifest));
+  subjects[3].baseline = 2;
 
   std::printf("Launch to first page complete, %d runs each, in turn (display %s)\n", options.runs,
               std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "wayland");
@@ -314,7 +366,9 @@ int main(int argc, char** argv) {
     // Each round starts with another program, so none always follows the same.
     for (std::size_t k = 0; k < subjects.size(); ++k) {
       Subject& s = subjects[(static_cast<std::size_t>(round) + k) % subjects.size()];
-      s.seconds.push_back(launchOnce(s, runFolder(), options));
+      const Launch l = launchOnce(s, runFolder(), options);
+      s.seconds.push_back(l.seconds);
+      s.cpuSeconds.push_back(l.cpuSeconds);
     }
     for (const Subject& s : subjects)
       std::printf("  %s %.3f s", s.label.c_str(), s.seconds.back());
@@ -324,25 +378,29 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::remove_all(root, ec);
 
-  std::printf("\n%-20s %10s %10s %10s\n", "program", "median", "fastest", "slowest");
+  // The processor time is a hint of where a difference comes from; the
+  // figures that count are the times to the first page.
+  std::printf("\n%-20s %10s %10s %10s %14s\n", "program", "median", "fastest", "slowest",
+              "median CPU");
   for (const Subject& s : subjects)
-    std::printf("%-20s %9.3fs %9.3fs %9.3fs\n", s.label.c_str(), median(s.seconds),
+    std::printf("%-20s %9.3fs %9.3fs %9.3fs %13.2fs\n", s.label.c_str(), median(s.seconds),
                 *std::min_element(s.seconds.begin(), s.seconds.end()),
-                *std::max_element(s.seconds.begin(), s.seconds.end()));
+                *std::max_element(s.seconds.begin(), s.seconds.end()), median(s.cpuSeconds));
 
   // The runs in three consecutive series, to show whether a ratio holds.
   const std::size_t n = static_cast<std::size_t>(options.runs);
   const std::size_t series = n >= 9 ? 3 : 1;
-  const Subject& bare = subjects[0];
   std::vector<bench::RatioFigure> figures;
-  for (std::size_t i = 1; i < subjects.size(); ++i) {
-    bench::RatioFigure f{subjects[i].label + " / bare (medians)",
-                         median(subjects[i].seconds) / median(bare.seconds),
+  for (const Subject& s : subjects) {
+    if (!s.baseline) continue;
+    const Subject& bare = subjects[*s.baseline];
+    bench::RatioFigure f{s.label + " / " + bare.label + " (medians)",
+                         median(s.seconds) / median(bare.seconds),
                          kGoal,
                          {}};
     for (std::size_t k = 0; k < series; ++k) {
       const std::size_t from = n * k / series, to = n * (k + 1) / series;
-      f.series.push_back(median(slice(subjects[i].seconds, from, to)) /
+      f.series.push_back(median(slice(s.seconds, from, to)) /
                          median(slice(bare.seconds, from, to)));
     }
     figures.push_back(std::move(f));
