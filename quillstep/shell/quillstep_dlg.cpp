@@ -61,13 +61,11 @@ bool CQuillstepDlg::initDialog() {
   if (m_initialised) return !m_ended;
   m_initialised = true;
 
-  // Base initialisation: the initial page and the page event map.
+  // The page event map. The view loads nothing before step 0: the window is
+  // shown only after this sequence, and a failure ends the dialog unshown.
   mapPageEvents();
   connect(m_browser, &platform::BrowserBridge::documentComplete, this,
           [this] { fillFieldsFromAnswers(); });
-  QFile initial(QStringLiteral(":/quillstep/initial_page.html"));
-  initial.open(QIODevice::ReadOnly);
-  m_browser->showHtml(QString::fromUtf8(initial.readAll()), QUrl());
 
   setWindowIcon(m_icon);
 
