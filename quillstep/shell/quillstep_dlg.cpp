@@ -81,8 +81,13 @@ bool CQuillstepDlg::initDialog() {
   if (settings.maximizable())
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
 
-  const bool footerShown = m_package.trailer.customTextEnabled() || settings.builderLink();
-  m_footer->setVisible(footerShown);
+  // The footer strip is a web view of its own, which starts a renderer process
+  // of its own once shown: it comes once the first step's page is complete,
+  // rather than competing with that page for the processor.
+  if (m_package.trailer.customTextEnabled() || settings.builderLink())
+    connect(
+        m_browser, &platform::BrowserBridge::documentComplete, m_footer,
+        [this] { m_footer->show(); }, Qt::SingleShotConnection);
   onSize(m_client->width(), m_client->height());
 
   buildMenuBar();
