@@ -63,6 +63,7 @@ struct Options {
   std::string ebook = EXAMPLE_EBOOK_PROGRAM;
   std::string wizardManifest = EXAMPLE_WIZARD_MANIFEST;
   std::string ebookManifest = EXAMPLE_EBOOK_MANIFEST;
+  std::string page;  // the bare program's page; empty: one the bench writes
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -74,10 +75,12 @@ void usage(const char* self) {
   std::printf(
       "usage: %s [--runs N] [--timeout SECONDS] [--bare PROGRAM] [--wizard PROGRAM]\n"
       "          [--ebook PROGRAM] [--wizard-manifest MANIFEST] [--ebook-manifest MANIFEST]\n"
+      "          [--page HTML-FILE]\n"
       "Launches the example wizard, the example ebook and the bare web view at each one's\n"
       "window size in turn, N times each (default 15) after one unmeasured round, and prints\n"
       "the median time from launch to the first page complete, and each example's median\n"
-      "over its bare program's.\n",
+      "over its bare program's. The bare program shows a small page of the bench's own, or\n"
+      "the given one.\n",
       self);
 }
 
@@ -101,6 +104,8 @@ Options parseOptions(int argc, char** argv) {
       o.wizard = value;
     else if (arg == "--ebook")
       o.ebook = value;
+    else if (arg == "--page")
+      o.page = value;
     else if (arg == "--wizard-manifest")
       o.wizardManifest = value;
     else if (arg == "--ebook-manifest")
@@ -333,11 +338,13 @@ int main(int argc, char** argv) {
       (fs::path(tmpdir && *tmpdir ? tmpdir : "/tmp") / "startup-bench-XXXXXX").string();
   if (!::mkdtemp(rootTemplate.data())) fail("cannot create a folder under " + rootTemplate);
   const fs::path root = rootTemplate;
-  const std::string page = (root / "page.html").string();
-  writeFile(page,
-            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Baseline</title>\n"
-            "<style>body { font-family: sans-serif; margin: 2em; }</style></head>\n"
-            "<body><h1>Baseline</h1><p>One local page in one web view.</p></body></html>\n");
+  const std::string page =
+      options.page.empty() ? (root / "page.html").string() : fs::absolute(options.page).string();
+  if (options.page.empty())
+    writeFile(page,
+              "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Baseline</title>\n"
+              "<style>body { font-family: sans-serif; margin: 2em; }</style></head>\n"
+              "<body><h1>Baseline</h1><p>One local page in one web view.</p></body></html>\n");
 
   const auto [width, height] = wizardSize(options.wizardManifest);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
