@@ -12,7 +12,6 @@
 #include "platform/base/page_elements.h"
 
 class QWebEngineView;
-class QWebChannel;
 
 namespace platform {
 
@@ -49,8 +48,14 @@ class BrowserBridge : public QObject {
   using ClickHandler = std::function<void(Done)>;
   using SnapshotDone = std::function<void(std::optional<PageSnapshot>)>;
 
-  // Installs a BrowserPage with the host script on `view`.
-  explicit BrowserBridge(QWebEngineView* view);
+  // Whether the pages report their clicks. Reporting puts the host script and
+  // a web channel into every document; a program that maps no clicks spares
+  // its pages both.
+  enum class Clicks { Reported, NotReported };
+
+  // Installs a BrowserPage on `view`, with the host script unless clicks are
+  // not reported (then the event map stays empty and clickReported silent).
+  explicit BrowserBridge(QWebEngineView* view, Clicks clicks = Clicks::Reported);
   ~BrowserBridge() override;
 
   QWebEngineView* view() const { return view_; }
@@ -93,8 +98,6 @@ class BrowserBridge : public QObject {
 
   QWebEngineView* view_;
   BrowserPage* page_;
-  QWebChannel* channel_;
-  QObject* receiver_;
   std::map<QString, ClickHandler> handlers_;
   std::deque<QString> pending_;
   bool handling_ = false;

@@ -19,7 +19,10 @@
 namespace tarnwick {
 
 CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
-    : QWebEngineView(parent), context_(context), bridge_(new platform::BrowserBridge(this)) {
+    : QWebEngineView(parent),
+      context_(context),
+      // The viewer maps no clicks: its pages carry no host script.
+      bridge_(new platform::BrowserBridge(this, platform::BrowserBridge::Clicks::NotReported)) {
   setContextMenuPolicy(Qt::NoContextMenu);
   bridge_->page()->setNavigationHook([this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
     const QString address = url.toString();

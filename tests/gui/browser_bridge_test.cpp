@@ -243,6 +243,48 @@ TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
   EXPECT_EQ(gui_test::evaluate(view_.get(), "window.readResult").toString(), "refused");
 }
 
+// A bridge whose program maps no clicks puts nothing into its pages; reading
+// and writing elements still works. With reports, the host script is there.
+class ClickReports : public ::testing::TestWithParam<BrowserBridge::Clicks> {};
+
+TEST_P(ClickReports, DecideWhetherPagesCarryTheHostScript) {
+  const bool reported = GetParam() == BrowserBridge::Clicks::Reported;
+  testing_support::TempDir dir;
+  testing_support::writeText(dir / "page.html", kPage);
+  testing_support::writeText(dir / "frame.html", kFrame);
+  QWebEngineView view;
+  view.resize(800, 600);
+  view.show();
+  auto* bridge = new BrowserBridge(&view, GetParam());
+  int handled = 0;
+  bridge->onClick("one", [&] { ++handled; });
+  QSignalSpy loaded(bridge, &BrowserBridge::documentComplete);
+  bridge->navigate(QString::fromStdString((dir / "page.html").string()));
+  ASSERT_TRUE(loaded.wait(20000));
+  ASSERT_TRUE(gui_test::waitForDocument(&view));
+
+  std::optional<QVariant> script;
+  view.page()->runJavaScript("typeof QWebChannel", platform::kHostScriptWorld,
+                             [&](const QVariant& v) { script = v; });
+  ASSERT_TRUE(gui_test::waitUntil([&] { return script.has_value(); }));
+  EXPECT_EQ(script->toString(), reported ? "function" : "undefined");
+
+  std::optional<std::optional<PageSnapshot>> snapshot;
+  bridge->snapshot("tag_", [&](std::optional<PageSnapshot> s) { snapshot = std::move(s); });
+  ASSERT_TRUE(gui_test::waitUntil([&] { return snapshot.has_value(); }));
+  ASSERT_TRUE(snapshot->has_value());
+  EXPECT_EQ((*snapshot)->size(), 3u);
+
+  if (reported) {
+    ASSERT_TRUE(gui_test::clickElement(&view, "one"));
+    EXPECT_TRUE(gui_test::waitUntil([&] { return handled == 1; }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportedOrNot, ClickReports,
+                         ::testing::Values(BrowserBridge::Clicks::Reported,
+                                           BrowserBridge::Clicks::NotReported));
+
 // The start-up mark: the first address the bridge navigates to writes the
 // line when its load ends, whether it loaded or not; a page shown from memory
 // before it does not count, and nothing is written after it.
