@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebChannel>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -87,12 +86,9 @@ BrowserBridge::BrowserBridge(QWebEngineView* view, Clicks clicks)
   connect(page_, &QWebEnginePage::loadStarted, this, [this] { ++generation_; });
   connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     leaving_ = false;
+    // The mark comes before the program's own handling of the page.
+    if (firstPage_ && page_->url() == *firstPage_) markFirstPage(page_->url(), ok);
     emit documentComplete(page_->url(), ok);
-  });
-  connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && firstPage_ &&
-        info.url() == *firstPage_)
-      markFirstPage(info.url(), info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
   });
   view_->setPage(page_);
 }

@@ -322,6 +322,12 @@ TEST_P(FirstPageMark, IsWrittenWhenTheFirstAddressEndsLoading) {
   receive();
   EXPECT_EQ(received, "");
 
+  // The line is there before the program handles the page.
+  bool markedBeforeHandlers = false;
+  QObject::connect(bridge, &BrowserBridge::documentComplete, [&] {
+    receive();
+    markedBeforeHandlers = closed;
+  });
   const QUrl firstUrl = QUrl::fromLocalFile(QString::fromStdString(first.string()));
   bridge->navigate(QString::fromStdString(first.string()));
   ASSERT_TRUE(gui_test::waitUntil([&] {
@@ -330,6 +336,7 @@ TEST_P(FirstPageMark, IsWrittenWhenTheFirstAddressEndsLoading) {
   }));
   EXPECT_EQ(received, std::string("first-page ") + (exists ? "ok " : "failed ") +
                           firstUrl.toEncoded().toStdString() + "\n");
+  EXPECT_TRUE(markedBeforeHandlers);
   bridge->navigate(QString::fromStdString((dir / "second.html").string()));
   EXPECT_TRUE(gui_test::waitUntil([&] { return view.url().fileName() == "second.html"; }));
   ::close(sockets[0]);
