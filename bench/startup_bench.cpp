@@ -66,9 +66,23 @@ struct Options {
   std::string page;  // the bare program's page; empty: one the bench writes
 };
 
+// The bench's own folder, and the process group of the launch under way.
+fs::path gRoot;
+volatile sig_atomic_t gGroup = 0;
+
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "startup_bench: %s\n", what.c_str());
+  std::error_code ec;
+  if (!gRoot.empty()) fs::remove_all(gRoot, ec);
   std::exit(1);
+}
+
+// Interrupted, the bench ends the program it launched (its own process
+// group, which a terminal's Ctrl-C does not reach) before it ends itself.
+extern "C" void onInterrupt(int sig) {
+  if (gGroup > 0) ::kill(-static_cast<pid_t>(gGroup), SIGTERM);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
 }
 
 void usage(const char* self) {
@@ -255,6 +269,7 @@ Launch launchOnce(const Subject& subject, const fs::path& runFolder, const Optio
   posix_spawnattr_destroy(&attributes);
   ::close(sockets[1]);
   if (spawned != 0) fail("cannot start " + subject.argv[0] + ": " + std::strerror(spawned));
+  gGroup = pid;
 
   std::string line;
   const auto deadline = start + std::chrono::seconds(options.timeoutSeconds);
@@ -281,6 +296,7 @@ Launch launchOnce(const Subject& subject, const fs::path& runFolder, const Optio
     fail(subject.label + " did not end within 30 s of SIGTERM\n" + tail(log, 20));
   }
   waitForGroup(pid, std::chrono::seconds(10));
+  gGroup = 0;
 
   if (line.rfind("first-page ok ", 0) != 0) {
     std::string why = line.empty() ? "no mark within " + std::to_string(options.timeoutSeconds) +
@@ -338,6 +354,9 @@ int main(int argc, char** argv) {
       (fs::path(tmpdir && *tmpdir ? tmpdir : "/tmp") / "startup-bench-XXXXXX").string();
   if (!::mkdtemp(rootTemplate.data())) fail("cannot create a folder under " + rootTemplate);
   const fs::path root = rootTemplate;
+  gRoot = root;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    ::signal(sig, onInterrupt);
   const std::string page =
       options.page.empty() ? (root / "page.html").string() : fs::absolute(options.page).string();
   if (options.page.empty())
