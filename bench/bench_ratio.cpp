@@ -28,19 +28,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-58s %10s %8s  %s\n", "ratio (fastest repetition)", "value", "goal", "");
+    std::vector<RatioFigure> figures;
     for (const Ratio& r : ratios_) {
       auto m = fastest_.find(r.measured);
       auto b = fastest_.find(r.baseline);
-      if (m == fastest_.end() || b == fastest_.end() || b->second <= 0) {
-        std::printf("%-58s %10s\n", r.label.c_str(), "not run");
-        continue;
-      }
-      const double value = m->second / b->second;
-      std::printf("%-58s %10.2f %8.2f  %s\n", r.label.c_str(), value, r.goal,
-                  value <= r.goal ? "meets goal" : "MISSES GOAL");
+      RatioFigure& f = figures.emplace_back(RatioFigure{r.label, std::nullopt, r.goal, {}});
+      if (m != fastest_.end() && b != fastest_.end() && b->second > 0)
+        f.value = m->second / b->second;
     }
-    std::fflush(stdout);
+    printRatios("ratio (fastest repetition)", figures);
   }
 
  private:
@@ -49,6 +45,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
+
+void printRatios(const std::string& heading, const std::vector<RatioFigure>& figures) {
+  std::printf("\n%-58s %10s %8s  %s\n", heading.c_str(), "value", "goal", "");
+  for (const RatioFigure& f : figures) {
+    if (!f.value) {
+      std::printf("%-58s %10s\n", f.label.c_str(), "not run");
+      continue;
+    }
+    std::printf("%-58s %10.2f %8.2f  %s", f.label.c_str(), *f.value, f.goal,
+                *f.value <= f.goal ? "meets goal" : "MISSES GOAL");
+    if (!f.series.empty()) {
+      std::printf("  (series:");
+      for (double v : f.series)
+        std::printf(" %.2f", v);
+      std::printf(")");
+    }
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
 
 int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,18 @@ struct Ratio {
   std::string baseline;
   double goal;
 };
+
+// A ratio worked out by the caller; `series`, when given, holds the same
+// ratio over consecutive parts of the run, to show whether it holds steadily.
+struct RatioFigure {
+  std::string label;
+  std::optional<double> value;  // none: not run
+  double goal;
+  std::vector<double> series;
+};
+
+// Prints the figures as a table with their goals, headed by `heading`.
+void printRatios(const std::string& heading, const std::vector<RatioFigure>& figures);
 
 // Runs the registered benchmarks with the console reporter, then prints each
 // ratio (from the fastest repetition of each benchmark) and whether it meets

@@ -13,6 +13,7 @@
 
 #include "platform/qt/code_page.h"
 #include "platform/qt/external_open.h"
+#include "platform/qt/first_page_mark.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initBridgeResources() {
@@ -61,28 +62,32 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
   return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
-BrowserBridge::BrowserBridge(QWebEngineView* view)
-    : QObject(view), view_(view), page_(new BrowserPage(view)), channel_(new QWebChannel(this)) {
+BrowserBridge::BrowserBridge(QWebEngineView* view, Clicks clicks)
+    : QObject(view), view_(view), page_(new BrowserPage(view)) {
   initBridgeResources();
   // Pages without a charset are read in the program's own code page.
   page_->settings()->setDefaultTextEncoding(QString::fromStdString(CodePage::ansi().name()));
 
-  receiver_ = new BridgeReceiver(this);
-  channel_->registerObject(QStringLiteral("hostBridge"), receiver_);
-  page_->setWebChannel(channel_, kHostScriptWorld);
+  if (clicks == Clicks::Reported) {
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("hostBridge"), new BridgeReceiver(this));
+    page_->setWebChannel(channel, kHostScriptWorld);
 
-  QWebEngineScript script;
-  script.setName(QStringLiteral("host-event-map"));
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(kHostScriptWorld);
-  script.setRunsOnSubFrames(true);
-  script.setSourceCode(resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-                       resourceText(QStringLiteral(":/platform/bridge_event_map.js")));
-  page_->scripts().insert(script);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("host-event-map"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(kHostScriptWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+                         resourceText(QStringLiteral(":/platform/bridge_event_map.js")));
+    page_->scripts().insert(script);
+  }
 
   connect(page_, &QWebEnginePage::loadStarted, this, [this] { ++generation_; });
   connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     leaving_ = false;
+    // The mark comes before the program's own handling of the page.
+    if (firstPage_ && page_->url() == *firstPage_) markFirstPage(page_->url(), ok);
     emit documentComplete(page_->url(), ok);
   });
   view_->setPage(page_);
@@ -98,6 +103,7 @@ void BrowserBridge::navigate(const QString& pathOrUrl) {
 }
 
 void BrowserBridge::navigate(const QUrl& url) {
+  if (!firstPage_) firstPage_ = url;
   leave();
   page_->load(url);
 }

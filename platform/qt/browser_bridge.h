@@ -12,7 +12,6 @@
 #include "platform/base/page_elements.h"
 
 class QWebEngineView;
-class QWebChannel;
 
 namespace platform {
 
@@ -49,14 +48,22 @@ class BrowserBridge : public QObject {
   using ClickHandler = std::function<void(Done)>;
   using SnapshotDone = std::function<void(std::optional<PageSnapshot>)>;
 
-  // Installs a BrowserPage with the host script on `view`.
-  explicit BrowserBridge(QWebEngineView* view);
+  // Whether the pages report their clicks. Reporting puts the host script and
+  // a web channel into every document; a program that maps no clicks spares
+  // its pages both.
+  enum class Clicks { Reported, NotReported };
+
+  // Installs a BrowserPage on `view`, with the host script unless clicks are
+  // not reported (then the event map stays empty and clickReported silent).
+  explicit BrowserBridge(QWebEngineView* view, Clicks clicks = Clicks::Reported);
   ~BrowserBridge() override;
 
   QWebEngineView* view() const { return view_; }
   BrowserPage* page() const { return page_; }
 
-  // A full local path (made a file URL) or a URL.
+  // A full local path (made a file URL) or a URL. The first address a
+  // bridge navigates to is its first page: when that load ends, the start-up
+  // mark is written (see first_page_mark.h).
   void navigate(const QString& pathOrUrl);
   void navigate(const QUrl& url);
   // Shows HTML held in memory; relative links resolve against baseUrl.
@@ -91,8 +98,6 @@ class BrowserBridge : public QObject {
 
   QWebEngineView* view_;
   BrowserPage* page_;
-  QWebChannel* channel_;
-  QObject* receiver_;
   std::map<QString, ClickHandler> handlers_;
   std::deque<QString> pending_;
   bool handling_ = false;
@@ -100,6 +105,7 @@ class BrowserBridge : public QObject {
   quint64 ticket_ = 0;
   quint64 generation_ = 0;  // bumped when a document starts loading
   bool leaving_ = false;    // the bridge navigated and the new page has not loaded
+  std::optional<QUrl> firstPage_;
 };
 
 // World the host scripts run in: isolated from page scripts, same DOM.

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <clocale>
 
+#include "platform/qt/first_page_mark.h"
+
 namespace platform {
 
 void prepareApplication() {
+  takeFirstPageMark();
   std::setlocale(LC_ALL, "");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -62,13 +62,11 @@ bool CQuillstepDlg::initDialog() {
   if (m_initialised) return !m_ended;
   m_initialised = true;
 
-  // Base initialisation: the initial page and the page event map.
+  // The page event map. The view loads nothing before step 0: the window is
+  // shown only after this sequence, and a failure ends the dialog unshown.
   mapPageEvents();
   connect(m_browser, &platform::BrowserBridge::documentComplete, this,
           [this] { fillFieldsFromAnswers(); });
-  QFile initial(QStringLiteral(":/quillstep/initial_page.html"));
-  initial.open(QIODevice::ReadOnly);
-  m_browser->showHtml(QString::fromUtf8(initial.readAll()), QUrl());
 
   setWindowIcon(m_icon);
 
@@ -84,8 +82,13 @@ bool CQuillstepDlg::initDialog() {
   if (settings.maximizable())
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
 
-  const bool footerShown = m_package.trailer.customTextEnabled() || settings.builderLink();
-  m_footer->setVisible(footerShown);
+  // The footer strip is a web view of its own, which starts a renderer process
+  // of its own once shown: it comes once the first step's page is complete,
+  // rather than competing with that page for the processor.
+  if (m_package.trailer.customTextEnabled() || settings.builderLink())
+    connect(
+        m_browser, &platform::BrowserBridge::documentComplete, m_footer,
+        [this] { m_footer->show(); }, Qt::SingleShotConnection);
   onSize(m_client->width(), m_client->height());
 
   buildMenuBar();

@@ -19,7 +19,10 @@
 namespace tarnwick {
 
 CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
-    : QWebEngineView(parent), m_context(context), m_bridge(new platform::BrowserBridge(this)) {
+    : QWebEngineView(parent),
+      m_context(context),
+      // The viewer maps no clicks: its pages carry no host script.
+      m_bridge(new platform::BrowserBridge(this, platform::BrowserBridge::Clicks::NotReported)) {
   setContextMenuPolicy(Qt::NoContextMenu);
   m_bridge->page()->setNavigationHook(
       [this](const QUrl& url, QWebEnginePage::NavigationType, bool) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -7,6 +9,7 @@
 #include <memory>
 
 #include "platform/qt/browser_bridge.h"
+#include "platform/qt/first_page_mark.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/gui/local_http_server.h"
 #include "tests/support/temp_dir.h"
@@ -267,5 +270,106 @@ TEST_F(BridgeTest, WebFramesCannotPressTheProgramsButtons) {
   QTest::qWait(500);
   EXPECT_TRUE(handled.empty());
 }
+
+// A bridge whose program maps no clicks puts nothing into its pages; reading
+// and writing elements still works. With reports, the host script is there.
+class ClickReports : public ::testing::TestWithParam<BrowserBridge::Clicks> {};
+
+TEST_P(ClickReports, DecideWhetherPagesCarryTheHostScript) {
+  const bool reported = GetParam() == BrowserBridge::Clicks::Reported;
+  testing_support::TempDir dir;
+  testing_support::writeText(dir / "page.html", kPage);
+  testing_support::writeText(dir / "frame.html", kFrame);
+  QWebEngineView view;
+  view.resize(800, 600);
+  view.show();
+  auto* bridge = new BrowserBridge(&view, GetParam());
+  int handled = 0;
+  bridge->onClick("one", [&] { ++handled; });
+  QSignalSpy loaded(bridge, &BrowserBridge::documentComplete);
+  bridge->navigate(QString::fromStdString((dir / "page.html").string()));
+  ASSERT_TRUE(loaded.wait(20000));
+  ASSERT_TRUE(gui_test::waitForDocument(&view));
+
+  std::optional<QVariant> script;
+  view.page()->runJavaScript("typeof QWebChannel", platform::kHostScriptWorld,
+                             [&](const QVariant& v) { script = v; });
+  ASSERT_TRUE(gui_test::waitUntil([&] { return script.has_value(); }));
+  EXPECT_EQ(script->toString(), reported ? "function" : "undefined");
+
+  std::optional<std::optional<PageSnapshot>> snapshot;
+  bridge->snapshot("tag_", [&](std::optional<PageSnapshot> s) { snapshot = std::move(s); });
+  ASSERT_TRUE(gui_test::waitUntil([&] { return snapshot.has_value(); }));
+  ASSERT_TRUE(snapshot->has_value());
+  EXPECT_EQ((*snapshot)->size(), 3u);
+
+  if (reported) {
+    ASSERT_TRUE(gui_test::clickElement(&view, "one"));
+    EXPECT_TRUE(gui_test::waitUntil([&] { return handled == 1; }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportedOrNot, ClickReports,
+                         ::testing::Values(BrowserBridge::Clicks::Reported,
+                                           BrowserBridge::Clicks::NotReported));
+
+// The start-up mark: the first address the bridge navigates to writes the
+// line when its load ends, whether it loaded or not; a page shown from memory
+// before it does not count, and nothing is written after it.
+class FirstPageMark : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FirstPageMark, IsWrittenWhenTheFirstAddressEndsLoading) {
+  const bool exists = GetParam();
+  testing_support::TempDir dir;
+  const auto first = dir / "first.html";
+  if (exists) testing_support::writeText(first, "<html><body>first</body></html>");
+  testing_support::writeText(dir / "second.html", "<html><body>second</body></html>");
+
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sockets), 0);
+  ::setenv("FIRST_PAGE_MARK_FD", std::to_string(sockets[1]).c_str(), 1);
+  platform::takeFirstPageMark();
+  std::string received;
+  bool closed = false;
+  const auto receive = [&] {
+    char buffer[256];
+    for (ssize_t n; (n = ::read(sockets[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0) return;  // nothing more for now
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    closed = true;
+  };
+
+  QWebEngineView view;
+  view.resize(400, 300);
+  view.show();
+  auto* bridge = new BrowserBridge(&view);
+  QSignalSpy loaded(bridge, &BrowserBridge::documentComplete);
+  bridge->showHtml("<html><body>from memory</body></html>", QUrl());
+  ASSERT_TRUE(loaded.wait(20000));
+  receive();
+  EXPECT_EQ(received, "");
+
+  // The line is there before the program handles the page.
+  bool markedBeforeHandlers = false;
+  QObject::connect(bridge, &BrowserBridge::documentComplete, [&] {
+    receive();
+    markedBeforeHandlers = closed;
+  });
+  const QUrl firstUrl = QUrl::fromLocalFile(QString::fromStdString(first.string()));
+  bridge->navigate(QString::fromStdString(first.string()));
+  ASSERT_TRUE(gui_test::waitUntil([&] {
+    receive();
+    return closed;
+  }));
+  EXPECT_EQ(received, std::string("first-page ") + (exists ? "ok " : "failed ") +
+                          firstUrl.toEncoded().toStdString() + "\n");
+  EXPECT_TRUE(markedBeforeHandlers);
+  bridge->navigate(QString::fromStdString((dir / "second.html").string()));
+  EXPECT_TRUE(gui_test::waitUntil([&] { return view.url().fileName() == "second.html"; }));
+  ::close(sockets[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadedOrNot, FirstPageMark, ::testing::Bool());
 
 }  // namespace

@@ -78,11 +78,14 @@ TEST(QuillstepDialog, SimpleModeHasOnlyTheAboutMenu) {
   p.settings.builderMenuItem = true;
   CQuillstepDlg dlg(packOnStub(dir, p));
   ASSERT_TRUE(dlg.initDialog());
+  QSignalSpy complete(dlg.browser(), &platform::BrowserBridge::documentComplete);
   dlg.show();
   EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(menuText(dlg.menuBar()),
             (std::vector<QString>{"&About", "  About...", "  Create programs like this easy way"}));
-  EXPECT_FALSE(dlg.footer()->isVisible());  // neither custom text nor builder link
+  // Neither custom text nor builder link: no footer, also once the page is there.
+  ASSERT_TRUE(gui_test::waitUntil([&] { return complete.count() > 0; }));
+  EXPECT_FALSE(dlg.footer()->isVisible());
 
   p.settings.builderMenuItem = false;
   p.settings.builderLink = true;  // one row: 18 pixels

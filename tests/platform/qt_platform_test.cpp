@@ -1,10 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
+#include <QUrl>
+#include <cstdlib>
+#include <string>
 
 #include "platform/qt/code_page.h"
 #include "platform/qt/dialog_prompts.h"
+#include "platform/qt/first_page_mark.h"
 #include "platform/qt/scripted_prompts.h"
 #include "platform/qt/settings_store.h"
 #include "tests/support/temp_dir.h"
@@ -108,6 +115,67 @@ TEST(Prompts, SaveAsksBeforeReplacingAFileAndShowsTheDialogAgainOnNo) {
 TEST(Prompts, FiltersBecomeQtNameFilters) {
   EXPECT_EQ(qtNameFilters({{"HTML Files (*.html)", "*.html"}, {"All files (*.*)", "*.*"}}),
             (QStringList{"HTML Files (*.html)", "All files (*)"}));
+}
+
+// Everything the socket's other end receives until the writer closes it.
+std::string readAll(int fd) {
+  std::string out;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
+  return out;
+}
+
+TEST(FirstPageMark, WritesOneLineOnceAndClosesTheDescriptor) {
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  ::setenv("FIRST_PAGE_MARK_FD", std::to_string(sockets[1]).c_str(), 1);
+  takeFirstPageMark();
+  // Programs started from here neither see the variable nor get the socket.
+  EXPECT_EQ(std::getenv("FIRST_PAGE_MARK_FD"), nullptr);
+  EXPECT_EQ(::fcntl(sockets[1], F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+
+  markFirstPage(QUrl::fromLocalFile("/run/a b.html"), true);
+  markFirstPage(QUrl::fromLocalFile("/run/second.html"), true);
+  EXPECT_EQ(readAll(sockets[0]), "first-page ok file:///run/a%20b.html\n");
+  EXPECT_EQ(::fcntl(sockets[1], F_GETFD), -1);  // closed after the line
+  ::close(sockets[0]);
+}
+
+TEST(FirstPageMark, AFailedPageAndAGoneLauncherEndNothing) {
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  ::setenv("FIRST_PAGE_MARK_FD", std::to_string(sockets[1]).c_str(), 1);
+  takeFirstPageMark();
+  markFirstPage(QUrl("file:///missing.html"), false);
+  EXPECT_EQ(readAll(sockets[0]), "first-page failed file:///missing.html\n");
+  ::close(sockets[0]);
+
+  // The launcher closed its end before the page came: no SIGPIPE ends us.
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  ::close(sockets[0]);
+  ::setenv("FIRST_PAGE_MARK_FD", std::to_string(sockets[1]).c_str(), 1);
+  takeFirstPageMark();
+  markFirstPage(QUrl("file:///page.html"), true);
+  EXPECT_EQ(::fcntl(sockets[1], F_GETFD), -1);
+}
+
+TEST(FirstPageMark, AnythingButAnOpenDescriptorIsIgnored) {
+  int closed[2];
+  ASSERT_EQ(::pipe(closed), 0);
+  ::close(closed[0]);
+  ::close(closed[1]);
+  for (const std::string& value : std::vector<std::string>{
+           "", "x", "7x", " 7", "-1", "0", "1", "2", "99999999999", std::to_string(closed[1])}) {
+    SCOPED_TRACE("FIRST_PAGE_MARK_FD=" + value);
+    ::setenv("FIRST_PAGE_MARK_FD", value.c_str(), 1);
+    takeFirstPageMark();
+    EXPECT_EQ(std::getenv("FIRST_PAGE_MARK_FD"), nullptr);
+    markFirstPage(QUrl("file:///page.html"), true);
+    // The standard streams stay open: nothing was taken.
+    for (int fd : {0, 1, 2})
+      EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+  }
 }
 
 }  // namespace
