@@ -42,6 +42,7 @@ inline void encodeU32(std::uint8_t* p, std::uint32_t v) {
 // Text stored with a NUL terminator: the bytes up to the first NUL, or all of
 // them when there is none.
 inline std::string textUpToNul(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return {};  // an empty vector may have no storage at all
   const auto* begin = reinterpret_cast<const char*>(bytes.data());
   const auto* nul = static_cast<const char*>(std::memchr(begin, 0, bytes.size()));
   return std::string(begin, nul ? static_cast<std::size_t>(nul - begin) : bytes.size());

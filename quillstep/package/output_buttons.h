@@ -44,17 +44,23 @@ inline constexpr std::array<OutputButton, layout::settings::kButtonCount> kOutpu
 inline constexpr std::array<int, layout::settings::kButtonCount> kOutputPageOrder = {0, 5, 2, 7, 4,
                                                                                      3, 8, 1, 6};
 
-// The button with this manifest name, or nothing.
-constexpr const OutputButton* findOutputButton(std::string_view name) {
+// The slot of the button with this manifest name, or -1.
+constexpr int outputButtonSlot(std::string_view name) {
   for (const OutputButton& b : kOutputButtons)
-    if (b.name == name) return &b;
-  return nullptr;
+    if (b.name == name) return b.slot;
+  return -1;
+}
+
+// The button with this manifest name, or nothing.
+inline const OutputButton* findOutputButton(std::string_view name) {
+  const int slot = outputButtonSlot(name);
+  return slot < 0 ? nullptr : &kOutputButtons[static_cast<std::size_t>(slot)];
 }
 
 // The bit of the button with this manifest name (0 for an unknown name).
 constexpr std::uint32_t outputButtonBit(std::string_view name) {
-  const OutputButton* b = findOutputButton(name);
-  return b ? b->bit() : 0;
+  const int slot = outputButtonSlot(name);
+  return slot < 0 ? 0 : std::uint32_t{1} << slot;
 }
 
 // Buttons whose output is HTML.
