@@ -42,12 +42,19 @@ bool writeSingleOutput(const std::filesystem::path& exe, const PackageHeader& he
 
 int writeMultipageOutput(const std::filesystem::path& exe, const PackageHeader& header,
                          const AnswerMap& answers, const std::string& path) {
+  return static_cast<int>(writeMultipagePages(exe, header, answers, path).pages.size());
+}
+
+WrittenPages writeMultipagePages(const std::filesystem::path& exe, const PackageHeader& header,
+                                 const AnswerMap& answers, const std::string& path) {
   companionsFor(exe, header, path);
   const auto [base, extension] = splitBaseAndExtension(path);
-  const auto pages = expandForMultipage(readRecipeText(exe, header), answers, path);
-  for (std::size_t k = 0; k < pages.size(); ++k)
-    platform::writeWholeFile(base + std::to_string(k) + extension, pages[k]);
-  return static_cast<int>(pages.size());
+  WrittenPages written;
+  written.pages = expandForMultipage(readRecipeText(exe, header), answers, path);
+  for (std::size_t k = 0; k < written.pages.size(); ++k)
+    if (!platform::writeWholeFile(base + std::to_string(k) + extension, written.pages[k]))
+      written.allWritten = false;
+  return written;
 }
 
 std::pair<std::string, std::string> splitBaseAndExtension(const std::string& path) {

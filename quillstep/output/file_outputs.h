@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "quillstep/output/answers.h"
 #include "quillstep/package/package_image.h"
@@ -22,6 +23,15 @@ bool writeSingleOutput(const std::filesystem::path& exe, const PackageHeader& he
 // path; the chosen name itself is not written. Returns the number of pages.
 int writeMultipageOutput(const std::filesystem::path& exe, const PackageHeader& header,
                          const AnswerMap& answers, const std::string& path);
+
+// What writeMultipageOutput wrote: the page texts, and whether every page
+// reached its file.
+struct WrittenPages {
+  std::vector<std::string> pages;
+  bool allWritten = true;
+};
+WrittenPages writeMultipagePages(const std::filesystem::path& exe, const PackageHeader& header,
+                                 const AnswerMap& answers, const std::string& path);
 
 // Writes every companion file of the recipe into folder. Names that would
 // land outside it are skipped.

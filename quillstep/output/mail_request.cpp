@@ -14,16 +14,20 @@ bool unreserved(char c) {
 std::size_t escapedLength(std::string_view text) {
   std::size_t length = 0;
   for (char c : text)
-    length += unreserved(c) ? std::size_t{1} : std::size_t{3};
+    length += c == '\n' ? std::size_t{6} : unreserved(c) ? std::size_t{1} : std::size_t{3};
   return length;
 }
 
 MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile) {
   MailRequest request;
   request.arguments.push_back("--utf8");
-  if (escapedLength(body) <= kMaxEscapedBody) {
+  std::string lines;
+  lines.reserve(body.size());
+  for (std::size_t i = 0; i < body.size(); ++i)
+    if (!(body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')) lines += body[i];
+  if (escapedLength(lines) <= kMaxEscapedBody) {
     request.arguments.push_back("--body");
-    request.arguments.push_back(std::move(body));
+    request.arguments.push_back(std::move(lines));
   } else {
     request.arguments.push_back("--attach");
     request.arguments.push_back(bodyFile.string());

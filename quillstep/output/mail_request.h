@@ -21,15 +21,18 @@ struct MailRequest {
   std::optional<std::string> bodyFileText;
 };
 
-// A message whose body is `body` (UTF-8). When its escaped form would pass
-// kMaxEscapedBody bytes, the body goes as the attached file `bodyFile`.
+// A message whose body is `body` (UTF-8). The mail program ends every line of
+// a body with CR LF itself, so the body's own CR LF pairs travel as LF alone.
+// When its escaped form would pass kMaxEscapedBody bytes, the body goes
+// unchanged as the attached file `bodyFile`.
 MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile);
 
 // A message with the given files attached, in order.
 MailRequest attachmentMail(const std::vector<std::filesystem::path>& files);
 
-// The length of text as a mailto address carries it: every byte but letters,
-// digits and "-._~" takes three.
+// The length of text as the mail program puts it into a mailto address, at
+// most: a line feed takes six (an escaped CR LF), every byte but letters,
+// digits and "-._~" three.
 std::size_t escapedLength(std::string_view text);
 
 }  // namespace quillstep

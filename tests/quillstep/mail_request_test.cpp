@@ -8,11 +8,13 @@ using quillstep::MailRequest;
 using Args = std::vector<std::string>;
 
 TEST(MailRequest, ABodyGoesInOneArgumentWhileItFits) {
-  const MailRequest short_ = quillstep::bodyMail("Dear Ann,\r\n\r\nthanks.", "/t/mail.txt");
-  EXPECT_EQ(short_.arguments, (Args{"--utf8", "--body", "Dear Ann,\r\n\r\nthanks."}));
+  // The mail program writes CR LF at every line end itself; a lone CR stays.
+  const MailRequest short_ = quillstep::bodyMail("Dear Ann,\r\n\r\nthanks.\rBye", "/t/mail.txt");
+  EXPECT_EQ(short_.arguments, (Args{"--utf8", "--body", "Dear Ann,\n\nthanks.\rBye"}));
   EXPECT_FALSE(short_.bodyFileText);
 
-  // At the limit the body still fits; one byte more and it is attached whole.
+  // At the limit the body still fits; one byte more and it is attached whole,
+  // with its own line ends.
   const std::string fits(quillstep::kMaxEscapedBody / 3, ' ');
   EXPECT_EQ(quillstep::bodyMail(fits, "/t/mail.txt").arguments.size(), 3u);
   const std::string tooLong = fits + " ";
@@ -20,13 +22,22 @@ TEST(MailRequest, ABodyGoesInOneArgumentWhileItFits) {
   EXPECT_EQ(attached.arguments, (Args{"--utf8", "--attach", "/t/mail.txt"}));
   ASSERT_TRUE(attached.bodyFileText);
   EXPECT_EQ(*attached.bodyFileText, tooLong);
+
+  // Line ends grow to six bytes in the address, so they count as six.
+  std::string lines;
+  for (std::size_t i = 0; i < quillstep::kMaxEscapedBody / 6; ++i)
+    lines += "\r\n";
+  EXPECT_EQ(quillstep::bodyMail(lines, "/t/mail.txt").arguments[1], "--body");
+  const MailRequest manyLines = quillstep::bodyMail(lines + "\r\n", "/t/mail.txt");
+  EXPECT_EQ(manyLines.arguments[1], "--attach");
+  EXPECT_EQ(*manyLines.bodyFileText, lines + "\r\n");
 }
 
 TEST(MailRequest, PagesAreAttachedInOrder) {
   EXPECT_EQ(quillstep::attachmentMail({"/t/page0.html", "/t/page1.html"}).arguments,
             (Args{"--utf8", "--attach", "/t/page0.html", "--attach", "/t/page1.html"}));
   EXPECT_EQ(quillstep::escapedLength("aZ9-._~"), 7u);
-  EXPECT_EQ(quillstep::escapedLength(" %\xC3\xA9"), 12u);
+  EXPECT_EQ(quillstep::escapedLength(" %\xC3\xA9\n"), 18u);
 }
 
 }  // namespace

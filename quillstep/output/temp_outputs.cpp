@@ -1,0 +1,109 @@
+#include "quillstep/output/temp_outputs.h"
+
+#include <system_error>
+
+#include "platform/base/file_io.h"
+#include "quillstep/output/file_outputs.h"
+
+namespace quillstep {
+
+namespace {
+
+std::string inFolder(const std::filesystem::path& folder, std::string_view name) {
+  return (folder / name).string();
+}
+
+}  // namespace
+
+std::filesystem::path outputFolder(const std::filesystem::path& temp) {
+  std::filesystem::path folder = temp / kOutputFolderName;
+  std::error_code ignored;
+  std::filesystem::create_directory(folder, ignored);
+  return folder;
+}
+
+std::optional<std::filesystem::path> writePreview(const std::filesystem::path& exe,
+                                                  const PackageHeader& header,
+                                                  const AnswerMap& answers,
+                                                  const std::filesystem::path& temp,
+                                                  bool multipage) {
+  const std::string path = inFolder(temp, kPreviewFileName);
+  if (!multipage) {
+    if (!writeSingleOutput(exe, header, answers, path)) return std::nullopt;
+    return path;
+  }
+  const WrittenPages written = writeMultipagePages(exe, header, answers, path);
+  if (!written.allWritten || written.pages.empty()) return std::nullopt;
+  const auto [base, extension] = splitBaseAndExtension(path);
+  return base + "0" + extension;
+}
+
+std::optional<std::filesystem::path> writePrint(const std::filesystem::path& exe,
+                                                const PackageHeader& header,
+                                                const AnswerMap& answers,
+                                                const std::filesystem::path& temp,
+                                                bool multipage) {
+  const std::filesystem::path folder = outputFolder(temp);
+  const std::string path = inFolder(folder, kPrintFileName);
+  if (!multipage) {
+    if (!writeSingleOutput(exe, header, answers, path)) return std::nullopt;
+    return path;
+  }
+  const WrittenPages written = writeMultipagePages(exe, header, answers, path);
+  const auto [base, extension] = splitBaseAndExtension(path);
+  platform::writeWholeFile(path, framesetText(base, extension, written.pages.size()));
+  const std::string all = inFolder(folder, kPrintAllFileName);
+  if (!platform::writeWholeFile(all, pagesInTurn(written.pages))) return std::nullopt;
+  return all;
+}
+
+std::vector<std::filesystem::path> writeMailPages(const std::filesystem::path& exe,
+                                                  const PackageHeader& header,
+                                                  const AnswerMap& answers,
+                                                  const std::filesystem::path& temp) {
+  const std::string path = inFolder(outputFolder(temp), kMailPageName);
+  const WrittenPages written = writeMultipagePages(exe, header, answers, path);
+  const auto [base, extension] = splitBaseAndExtension(path);
+  std::vector<std::filesystem::path> files;
+  // A page that could not be written would leave an earlier run's page, or
+  // none, in its place.
+  if (!written.allWritten) return files;
+  for (std::size_t k = 0; k < written.pages.size(); ++k)
+    files.emplace_back(base + std::to_string(k) + extension);
+  return files;
+}
+
+std::string framesetText(std::string_view base, std::string_view extension, std::size_t pages) {
+  std::string text = "<frameset cols=\"";
+  for (std::size_t k = 1; k < pages; ++k)
+    text += "1%, ";
+  text += "*\">\r\n";
+  for (std::size_t k = 0; k < pages; ++k) {
+    text += "<frame src=\"";
+    text += base;
+    text += std::to_string(k);
+    text += extension;
+    text += "\">\r\n";
+  }
+  text += "</frameset>";
+  return text;
+}
+
+std::string pagesInTurn(const std::vector<std::string>& pages) {
+  // An empty block forces the break even where the page before it ends
+  // inside an inline element.
+  static constexpr std::string_view kBreak =
+      "<div style=\"break-before: page; page-break-before: always\"></div>";
+  std::size_t size = 0;
+  for (const std::string& page : pages)
+    size += page.size() + kBreak.size();
+  std::string text;
+  text.reserve(size);
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    if (k > 0) text += kBreak;
+    text += pages[k];
+  }
+  return text;
+}
+
+}  // namespace quillstep
