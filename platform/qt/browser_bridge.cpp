@@ -135,7 +135,12 @@ void BrowserBridge::receiveEvent(const QString& type, const QString& id) {
   if (type != QLatin1String("click")) return;
   emit clickReported(id);
   if (leaving_) return;
-  pending_.push_back(id);
+  pending_.push_back({id, {}});
+  pump();
+}
+
+void BrowserBridge::post(ClickHandler handler) {
+  pending_.push_back({{}, std::move(handler)});
   pump();
 }
 
@@ -143,16 +148,19 @@ void BrowserBridge::pump() {
   if (pumping_) return;
   pumping_ = true;
   while (!handling_ && !pending_.empty()) {
-    QString id = pending_.front();
+    Pending next = std::move(pending_.front());
     pending_.pop_front();
-    // A click that came before the bridge left its page is stale now.
-    if (leaving_) continue;
-    auto it = handlers_.find(id);
-    if (it == handlers_.end()) continue;
+    ClickHandler handler = std::move(next.command);
+    if (!handler) {
+      // A click that came before the bridge left its page is stale now.
+      if (leaving_) continue;
+      auto it = handlers_.find(next.id);
+      if (it == handlers_.end()) continue;
+      handler = it->second;  // the handler may change the map
+    }
     handling_ = true;
     const quint64 ticket = ++ticket_;
     QPointer<BrowserBridge> self(this);
-    ClickHandler handler = it->second;  // the handler may change the map
     handler([self, ticket] {
       if (self) self->handlerFinished(ticket);
     });

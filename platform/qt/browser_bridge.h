@@ -72,6 +72,10 @@ class BrowserBridge : public QObject {
   // Event map: the handler for clicks on the element with this exact id.
   void onClick(const QString& id, std::function<void()> handler);
   void onClickAsync(const QString& id, ClickHandler handler);
+  // Queues a command of the program's own (a menu command) behind the clicks
+  // already waiting, so it runs between handlers, never during one. Unlike a
+  // click it is not dropped when the page changes.
+  void post(ClickHandler handler);
 
   // Elements whose id starts with idPrefix ("" for all with an id... and
   // without), with their document index. Nothing when the bridge navigated,
@@ -99,7 +103,11 @@ class BrowserBridge : public QObject {
   QWebEngineView* view_;
   BrowserPage* page_;
   std::map<QString, ClickHandler> handlers_;
-  std::deque<QString> pending_;
+  struct Pending {
+    QString id;            // a click on the element with this id
+    ClickHandler command;  // or a posted command
+  };
+  std::deque<Pending> pending_;
   bool handling_ = false;
   bool pumping_ = false;
   quint64 ticket_ = 0;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace platform {
 
-// Starts a program without waiting for it and without arguments beyond its
-// own name. Returns whether it started. Tests replace the starter.
-bool startDetachedProgram(const QString& path);
-void setProgramStarter(std::function<bool(const QString&)> starter);
+// Starts a program with the given arguments without waiting for it. Returns
+// whether it started. Tests replace the starter to see what would have run.
+bool startDetachedProgram(const QString& path, const QStringList& arguments = {});
+void setProgramStarter(std::function<bool(const QString&, const QStringList&)> starter);
 
 }  // namespace platform

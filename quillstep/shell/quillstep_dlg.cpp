@@ -1,18 +1,29 @@
 #include "quillstep/shell/quillstep_dlg.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
+#include "platform/base/file_io.h"
+#include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"
+#include "platform/qt/process_start.h"
 #include "platform/qt/prompts.h"
+#include "quillstep/output/data_file.h"
+#include "quillstep/output/expansion.h"
 #include "quillstep/output/file_outputs.h"
+#include "quillstep/output/mail_request.h"
+#include "quillstep/output/temp_outputs.h"
 #include "quillstep/package/package_loader.h"
+#include "quillstep/shell/dialog_print.h"
 #include "quillstep/window/main_window_layout.h"
 #include "quillstep/window/startup_messages.h"
 #include "quillstep/wizard/event_map.h"
@@ -94,6 +105,8 @@ bool CQuillstepDlg::initDialog() {
   buildMenuBar();
   m_currentStep = -1;
   goNext();
+  // Hidden for good; it loads nothing until the first print.
+  m_printHelper = std::make_unique<CDialogPrint>();
   return true;
 }
 
@@ -104,6 +117,7 @@ bool CQuillstepDlg::buildPages() {
                      .arg(QFile::decodeName(temp.failure().detail.c_str())));
     return false;
   }
+  m_temp = *temp;
   m_pages = pageFolderFor(m_exe, *temp);
   const bool simple = m_package.settings.simpleMode();
   auto sources = readPageSources(m_exe, m_package.header, simple);
@@ -135,16 +149,33 @@ void CQuillstepDlg::mapPageEvents() {
         break;
       case PageCommand::Output: {
         const OutputButton& button = kOutputButtons[static_cast<std::size_t>(entry.slot)];
-        // Clipboard, print and mail have no handler yet.
-        if (button.kind == OutputKind::Html || button.kind == OutputKind::Text) {
-          const bool html = button.kind == OutputKind::Html;
-          m_browser->onClick(
-              id, [this, html, multipage = button.multipage] { saveOutput(html, multipage); });
+        const bool multipage = button.multipage;
+        std::function<void()> handler;
+        switch (button.kind) {
+          case OutputKind::Html:
+          case OutputKind::Text:
+            handler = [this, html = button.kind == OutputKind::Html, multipage] {
+              saveOutput(html, multipage);
+            };
+            break;
+          case OutputKind::Clipboard:
+            handler = [this] { copyToClipboard(); };
+            break;
+          case OutputKind::Print:
+            handler = [this, multipage] { print(multipage); };
+            break;
+          case OutputKind::Mail:
+            handler = [this, multipage] { multipage ? mailPages() : mailBody(); };
+            break;
         }
+        m_browser->onClick(id, std::move(handler));
         break;
       }
-      case PageCommand::Preview:
-        break;  // no handler yet
+      case PageCommand::Preview: {
+        const bool multipage = kOutputButtons[static_cast<std::size_t>(entry.slot)].multipage;
+        m_browser->onClick(id, [this, multipage] { preview(multipage); });
+        break;
+      }
     }
   }
 }
@@ -205,6 +236,13 @@ void CQuillstepDlg::buildMenuBar() {
         connect(action, &QAction::triggered, this, &CQuillstepDlg::onExit);
       else if (item.command == command::kNew)
         connect(action, &QAction::triggered, this, &CQuillstepDlg::onNew);
+      // The data file waits for the page's pending clicks, such as a Next.
+      else if (item.command == command::kOpen)
+        connect(action, &QAction::triggered, this,
+                [this] { m_browser->post([this](Done d) { onOpen(std::move(d)); }); });
+      else if (item.command == command::kSaveAs)
+        connect(action, &QAction::triggered, this,
+                [this] { m_browser->post([this](Done d) { onSaveAs(std::move(d)); }); });
     }
   }
   layout()->setMenuBar(m_menuBar);
@@ -282,6 +320,102 @@ void CQuillstepDlg::saveOutput(bool html, bool multipage) {
     writeMultipageOutput(m_exe, m_package.header, m_answers, target);
   else
     writeSingleOutput(m_exe, m_package.header, m_answers, target);
+}
+
+void CQuillstepDlg::copyToClipboard() {
+  const QString text = platform::fromAnsi(expandForClipboard(
+      readRecipeText(m_exe, m_package.header), m_answers, m_package.settings.outputButtons()));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(text);
+  // Another program may hold the clipboard; then there is nothing to report.
+  if (clipboard->text() != text) return;
+  platform::showMessage(QStringLiteral("Data transfered to clipboard"),
+                        QStringLiteral("Copy to clipboard"), platform::PromptIcon::Information,
+                        this);
+}
+
+void CQuillstepDlg::preview(bool multipage) {
+  // Failures are silent: the user's browser simply does not come up.
+  if (auto file = writePreview(m_exe, m_package.header, m_answers, m_temp, multipage))
+    platform::openExternally(platform::fileUrlOf(*file));
+}
+
+void CQuillstepDlg::print(bool multipage) {
+  if (auto file = writePrint(m_exe, m_package.header, m_answers, m_temp, multipage))
+    m_printHelper->printFile(*file);
+}
+
+void CQuillstepDlg::mailBody() {
+  const std::string body =
+      platform::fromAnsi(expandForMailBody(readRecipeText(m_exe, m_package.header), m_answers))
+          .toStdString();
+  MailRequest request =
+      bodyMail(body, outputFolder(m_temp) / std::filesystem::path(kMailBodyName));
+  // A body file that cannot be written is not attached in its stale form.
+  if (request.bodyFileText &&
+      !platform::writeWholeFile(request.arguments.back(), *request.bodyFileText))
+    request.arguments.clear();
+  startMail(std::move(request.arguments));
+}
+
+void CQuillstepDlg::mailPages() {
+  // The pages come first, so they are there even without a mail program.
+  const std::vector<std::filesystem::path> pages =
+      writeMailPages(m_exe, m_package.header, m_answers, m_temp);
+  std::vector<std::string> arguments;
+  if (!pages.empty()) arguments = attachmentMail(pages).arguments;
+  startMail(std::move(arguments));
+}
+
+void CQuillstepDlg::startMail(std::vector<std::string> arguments) {
+  // Looked up at every click: a mail program installed meanwhile is found.
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+  QStringList list;
+  for (const std::string& a : arguments)
+    list << QFile::decodeName(QByteArray::fromStdString(a));
+  if (program.isEmpty() || (!list.isEmpty() && !platform::startDetachedProgram(program, list)))
+    platform::showMessage(
+        QStringLiteral("You should install a MAPI compliant email client (like Outlook Express) "
+                       "first!"),
+        QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
+}
+
+namespace {
+
+platform::FileRequest dataFileRequest(platform::FileRequest::Kind kind, QWidget* owner) {
+  platform::FileRequest request;
+  request.kind = kind;
+  request.filters = {qMakePair(QStringLiteral("Data file (*.dff)"), QStringLiteral("*.dff")),
+                     qMakePair(QStringLiteral("All files (*.*)"), QStringLiteral("*.*"))};
+  request.defaultExtension = QStringLiteral("dff");
+  request.confirmOverwrite = kind == platform::FileRequest::Kind::Save;
+  request.owner = owner;
+  return request;
+}
+
+}  // namespace
+
+void CQuillstepDlg::onSaveAs(Done done) {
+  m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
+                      [this, done](std::optional<platform::PageSnapshot> page) {
+                        // The shown page's fields count, unmarked; a page on its
+                        // way out has nothing newer than the answers.
+                        if (page) collectAnswers(m_answers, *page, false);
+                        const std::optional<QString> path = platform::askForFile(
+                            dataFileRequest(platform::FileRequest::Kind::Save, this));
+                        // Failures are silent; a failed save keeps any earlier file.
+                        if (path) saveAnswers(m_answers, QFile::encodeName(*path).toStdString());
+                        done();
+                      });
+}
+
+void CQuillstepDlg::onOpen(Done done) {
+  const std::optional<QString> path =
+      platform::askForFile(dataFileRequest(platform::FileRequest::Kind::Open, this));
+  DataFileStore store;
+  if (!path || !store.load(QFile::encodeName(*path).toStdString())) return done();
+  std::move(store).applyTo(m_answers);
+  fillFieldsFromAnswers(done);
 }
 
 }  // namespace quillstep

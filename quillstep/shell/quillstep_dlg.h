@@ -4,6 +4,9 @@
 #include <QIcon>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/base/own_executable.h"
 #include "quillstep/output/answers.h"
@@ -18,6 +21,8 @@ class BrowserBridge;
 }
 
 namespace quillstep {
+
+class CDialogPrint;
 
 // The main dialog: an HTML view that shows the wizard's pages, a footer strip
 // and the menu bar, on the package appended to `exe`.
@@ -46,6 +51,7 @@ class CQuillstepDlg : public QDialog {
   platform::BrowserBridge* browser() const { return m_browser; }
   QWebEngineView* footer() const { return m_footer; }
   QMenuBar* menuBar() const { return m_menuBar; }
+  CDialogPrint* printHelper() const { return m_printHelper.get(); }
   bool ended() const { return m_ended; }
 
  public slots:
@@ -75,8 +81,18 @@ class CQuillstepDlg : public QDialog {
   void onBackClicked(Done done);
   void fillFieldsFromAnswers(Done done = {});
 
-  // File outputs.
+  // Outputs.
   void saveOutput(bool html, bool multipage);
+  void copyToClipboard();
+  void preview(bool multipage);
+  void print(bool multipage);
+  void mailBody();
+  void mailPages();
+  void startMail(std::vector<std::string> arguments);
+
+  // The data file.
+  void onOpen(Done done);
+  void onSaveAs(Done done);
 
   std::filesystem::path m_exe;
   AnswerMap m_answers;
@@ -85,11 +101,13 @@ class CQuillstepDlg : public QDialog {
   int m_currentStep = 0;
   QIcon m_icon;
   PageFolder m_pages;
+  std::filesystem::path m_temp;
   ClientArea* m_client = nullptr;
   QWebEngineView* m_view = nullptr;
   platform::BrowserBridge* m_browser = nullptr;
   QWebEngineView* m_footer = nullptr;
   QMenuBar* m_menuBar = nullptr;
+  std::unique_ptr<CDialogPrint> m_printHelper;
   bool m_initialised = false;
   bool m_ended = false;
 };

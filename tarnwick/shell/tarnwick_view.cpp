@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPrinter>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,21 +50,8 @@ void CTarnwickView::OnForward() {
 }
 
 void CTarnwickView::OnPrint() {
-  if (m_printer) return;  // one job at a time
-  m_printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-  if (!platform::prompts().setUpPrinter(*m_printer)) {
-    m_printer.reset();
-    return;
-  }
   // The engine prints no header or footer text of its own.
-  connect(
-      this, &QWebEngineView::printFinished, this,
-      [this](bool ok) {
-        m_printer.reset();
-        emit PrintDone(ok);
-      },
-      Qt::SingleShotConnection);
-  print(m_printer.get());
+  m_printer.print([this](bool ok) { emit PrintDone(ok); });
 }
 
 bool CTarnwickView::InsideView(QObject* object) const {

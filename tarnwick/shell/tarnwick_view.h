@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/qt/print_view.h"
 #include "tarnwick/viewer/launch_dispatch.h"
 
-class QPrinter;
 
 namespace platform {
 class BrowserBridge;
@@ -60,7 +60,7 @@ class CTarnwickView : public QWebEngineView {
 
   const ViewerContext& m_context;
   platform::BrowserBridge* m_bridge;
-  std::unique_ptr<QPrinter> m_printer;
+  platform::ViewPrinter m_printer{this};
   bool m_ctrlHeld = false;
 };
 

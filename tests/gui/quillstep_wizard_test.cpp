@@ -10,66 +10,17 @@
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/scripted_prompts.h"
 #include "quillstep/shell/quillstep_dlg.h"
+#include "tests/gui/example_wizard.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/support/temp_dir.h"
-#include "tools/quillstep-pack/manifest.h"
 
 namespace {
 
 using quillstep::CQuillstepDlg;
 using testing_support::readText;
 
-std::string replaced(std::string text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
-
-class ExampleWizard : public ::testing::Test {
- protected:
-  void SetUp() override {
-    packwriter::QuillstepPackage package;
-    std::string error;
-    ASSERT_TRUE(packtool::readManifest(EXAMPLE_WIZARD "/manifest.json", package, error)) << error;
-    program_ = dir_ / "letter-wizard";
-    ASSERT_TRUE(packwriter::writeQuillstepProgram(QUILLSTEP_STUB, package, program_));
-    dlg_ = std::make_unique<CQuillstepDlg>(program_);
-    ASSERT_TRUE(dlg_->initDialog());
-    dlg_->show();
-    view_ = dlg_->browser()->view();
-    ASSERT_TRUE(waitForStep(0));
-  }
-
-  void TearDown() override { dlg_.reset(); }
-
-  // Waits until step n is shown and its answers have been written back.
-  bool waitForStep(int n) {
-    const QString page = QString("letter-wizard_step%1.html").arg(n);
-    return gui_test::waitUntil([&] {
-             return dlg_->currentStep() == n && view_->url().toString().endsWith(page) &&
-                    !dlg_->browser()->busy();
-           }) &&
-           gui_test::waitForDocument(view_);
-  }
-
-  bool click(const char* id) { return gui_test::clickElement(view_, id); }
-
-  std::optional<QString> saveAs(const char* buttonId, const std::filesystem::path& target) {
-    prompts_.chooseNext(QString::fromStdString(target.string()));
-    const auto before = prompts_.fileRequests().size();
-    if (!click(buttonId)) return std::nullopt;
-    if (!gui_test::waitUntil([&] { return prompts_.fileRequests().size() > before; }))
-      return std::nullopt;
-    return prompts_.fileRequests().back().defaultExtension;
-  }
-
-  testing_support::TempDir dir_;
-  platform::ScriptedPrompts prompts_;
-  std::filesystem::path program_;
-  std::unique_ptr<CQuillstepDlg> dlg_;
-  QWebEngineView* view_ = nullptr;
-};
+using gui_test::ExampleWizard;
+using gui_test::replaced;
 
 TEST_F(ExampleWizard, RunsFromFirstQuestionToSavedFiles) {
   EXPECT_EQ(dlg_->pageCount(), 4);  // three screens of questions and the output page
@@ -173,9 +124,7 @@ TEST_F(ExampleWizard, FileNewClearsTheAnswersOnThePage) {
   ASSERT_TRUE(waitForStep(0));
   ASSERT_TRUE(gui_test::waitUntil(
       [&] { return gui_test::elementValue(view_, "tag_sender_name") == "Ann"; }));
-  for (QAction* top : dlg_->menuBar()->actions())
-    for (QAction* item : top->menu()->actions())
-      if (item->text() == "&New") item->trigger();
+  ASSERT_TRUE(menuCommand("&New"));
   EXPECT_TRUE(gui_test::waitUntil(
       [&] { return gui_test::elementValue(view_, "tag_sender_name").isEmpty(); }));
   EXPECT_EQ(dlg_->answers().at("sender_name").value, "");

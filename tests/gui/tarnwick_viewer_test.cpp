@@ -49,7 +49,8 @@ class Viewer : public ::testing::Test {
       opened_.push_back(url);
       return openerResult_;
     });
-    platform::setProgramStarter([this](const QString& path) {
+    platform::setProgramStarter([this](const QString& path, const QStringList& arguments) {
+      EXPECT_TRUE(arguments.isEmpty()) << path.toStdString();
       started_.push_back(path);
       return true;
     });

@@ -1,0 +1,45 @@
+#include "platform/qt/print_view.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+
+#include "platform/qt/prompts.h"
+
+namespace platform {
+
+void printView(QWebEngineView* view, QPrinter& printer, std::function<void(bool)> done) {
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    QObject::connect(
+        view, &QWebEngineView::pdfPrintingFinished, view,
+        [done = std::move(done)](const QString&, bool ok) {
+          if (done) done(ok);
+        },
+        Qt::SingleShotConnection);
+    view->printToPdf(printer.outputFileName(), printer.pageLayout(), printer.pageRanges());
+    return;
+  }
+  QObject::connect(
+      view, &QWebEngineView::printFinished, view,
+      [done = std::move(done)](bool ok) {
+        if (done) done(ok);
+      },
+      Qt::SingleShotConnection);
+  view->print(&printer);
+}
+
+bool ViewPrinter::print(std::function<void(bool)> done) {
+  if (printer_) return false;
+  // Screen resolution keeps the rendered pages quick to make and small.
+  printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+  if (!prompts().setUpPrinter(*printer_)) {
+    printer_.reset();
+    return false;
+  }
+  printView(view_, *printer_, [this, done = std::move(done)](bool ok) {
+    printer_.reset();
+    if (done) done(ok);
+  });
+  return true;
+}
+
+}  // namespace platform

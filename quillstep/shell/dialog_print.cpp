@@ -1,0 +1,60 @@
+#include "quillstep/shell/dialog_print.h"
+
+#include <QWebEngineView>
+
+#include "platform/qt/browser_bridge.h"
+#include "platform/qt/file_url.h"
+
+namespace quillstep {
+
+CDialogPrint::CDialogPrint()
+    : m_view(new QWebEngineView(this)),
+      m_browser(new platform::BrowserBridge(m_view, platform::BrowserBridge::Clicks::NotReported)),
+      m_printer(m_view) {
+  setWindowTitle(QStringLiteral("Dialog"));
+  // The engine lays out a page for printing at the view's size.
+  resize(600, 400);
+  m_view->resize(size());
+  m_timer.setSingleShot(true);
+  m_timer.setInterval(kPrintDelayMs);
+  connect(&m_timer, &QTimer::timeout, this, &CDialogPrint::onTimer);
+  connect(m_browser, &platform::BrowserBridge::documentComplete, this,
+          &CDialogPrint::onDocumentComplete);
+}
+
+CDialogPrint::~CDialogPrint() = default;
+
+void CDialogPrint::printFile(const std::filesystem::path& path) {
+  m_printFile = path;
+  m_timer.stop();
+  if (m_printer.printing()) {
+    m_loadAfterJob = true;
+    return;
+  }
+  m_browser->navigate(platform::fileUrlOf(path));
+}
+
+void CDialogPrint::onDocumentComplete(const QUrl& url, bool ok) {
+  if (!ok || m_printFile.empty() || !url.isLocalFile()) return;
+  // The names as bytes: a file URL carries the path's own bytes escaped.
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  const QByteArray loaded = path.mid(path.lastIndexOf('/') + 1);
+  const std::string wanted = m_printFile.filename().string();
+  if (loaded.compare(QByteArrayView(wanted.data(), static_cast<qsizetype>(wanted.size())),
+                     Qt::CaseInsensitive) == 0)
+    m_timer.start();
+}
+
+void CDialogPrint::onTimer() {
+  // The print dialog belongs to the window the user works in; this one stays
+  // hidden.
+  m_printer.print([this](bool ok) {
+    emit printDone(ok);
+    if (m_loadAfterJob) {
+      m_loadAfterJob = false;
+      m_browser->navigate(platform::fileUrlOf(m_printFile));
+    }
+  });
+}
+
+}  // namespace quillstep

@@ -1,0 +1,278 @@
+// The output page's buttons that hand the letter to the system (clipboard,
+// browser, printer, mail program) and the data file commands, on the example
+// wizard in the real browser engine.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+#include "platform/base/temp_folder.h"
+#include "platform/qt/browser_bridge.h"
+#include "platform/qt/external_open.h"
+#include "platform/qt/file_url.h"
+#include "quillstep/shell/dialog_print.h"
+#include "tests/gui/example_wizard.h"
+#include "tests/gui/gui_helpers.h"
+
+namespace {
+
+using gui_test::replaced;
+using testing_support::readText;
+using Path = std::filesystem::path;
+
+// The example's letter with this fixture's answers; line ends in the body
+// as given, and every marker but the answers' still in place.
+std::string filledRecipe(const std::string& bodyBreak) {
+  std::string recipe = readText(EXAMPLE_WIZARD "/recipe.html");
+  for (auto [name, value] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"sender_name", "Ann Writer"},
+                                                                  {"sender_address", ""},
+                                                                  {"recipient_name", "Bob Reader"},
+                                                                  {"recipient_address", ""},
+                                                                  {"letter_date", ""},
+                                                                  {"greeting", "Dear"},
+                                                                  {"closing", "Best wishes"},
+                                                                  {"postscript", ""}})
+    recipe = replaced(recipe, std::string("[#") + name + "#]", value);
+  return replaced(recipe, "[#body#]", "Thank you." + bodyBreak + "See you soon.");
+}
+
+std::string withoutBreaks(std::string text) {
+  return replaced(replaced(text, "[#pagebreak#]", ""), "[#screenbreak#]", "");
+}
+
+// The text of a PDF's pages, one entry per page (poppler's pdftotext).
+std::vector<QString> pdfPages(const Path& pdf) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return {pages.begin(), pages.end()};
+}
+
+class Outputs : public gui_test::ExampleWizard {
+ protected:
+  void SetUp() override {
+    platform::setExternalOpener([this](const QUrl& url) {
+      opened_.push_back(url);
+      return true;
+    });
+    ExampleWizard::SetUp();
+    auto temp = platform::userTempFolder();
+    ASSERT_TRUE(temp);
+    temp_ = *temp;
+  }
+  void TearDown() override {
+    ExampleWizard::TearDown();
+    platform::setExternalOpener({});
+    if (!oldPath_.isNull()) qputenv("PATH", oldPath_);
+  }
+
+  // Puts a stand-in mail program first on PATH; it writes its arguments,
+  // each ending in a zero byte, to mailArguments().
+  void installMailProgram() {
+    const Path bin = dir_ / "bin";
+    std::filesystem::create_directories(bin);
+    testing_support::writeText(bin / "xdg-email", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" +
+                                                      (dir_ / "mail.tmp").string() + "' && mv '" +
+                                                      (dir_ / "mail.tmp").string() + "' '" +
+                                                      (dir_ / "mail.args").string() + "'\n");
+    std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
+    setPath(QByteArray::fromStdString(bin.string()) + ":" + qgetenv("PATH"));
+  }
+  void setPath(const QByteArray& path) {
+    if (oldPath_.isNull()) oldPath_ = qgetenv("PATH");
+    qputenv("PATH", path);
+  }
+  // The arguments the mail program got, once it has run.
+  std::optional<std::vector<std::string>> mailArguments() {
+    const Path file = dir_ / "mail.args";
+    if (!gui_test::waitUntil([&] { return std::filesystem::exists(file); })) return std::nullopt;
+    std::vector<std::string> args;
+    const std::string text = readText(file);
+    std::filesystem::remove(file);
+    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
+      args.push_back(text.substr(at, end - at));
+    return args;
+  }
+
+  Path temp_;
+  std::vector<QUrl> opened_;
+  QByteArray oldPath_;
+};
+
+TEST_F(Outputs, ClipboardGetsTheLetterWithHtmlLineBreaksAndSaysSo) {
+  reachOutputPage();
+  QGuiApplication::clipboard()->clear();
+  ASSERT_TRUE(click("output_clipboard"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; }));
+  EXPECT_EQ(prompts_.messages()[0].text, "Data transfered to clipboard");
+  EXPECT_EQ(prompts_.messages()[0].caption, "Copy to clipboard");
+  EXPECT_EQ(prompts_.messages()[0].icon, platform::PromptIcon::Information);
+  // HTML outputs are offered, so the body's line break is "<br>"; breaks go,
+  // the brandable marker stays.
+  const std::string expected = withoutBreaks(filledRecipe("<br>"));
+  ASSERT_NE(expected.find("[#__brandablehelpline#]"), std::string::npos);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+}
+
+TEST_F(Outputs, PreviewHandsTheWrittenFileToTheBrowser) {
+  reachOutputPage();
+  ASSERT_TRUE(click("preview_html"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return opened_.size() == 1; }));
+  EXPECT_EQ(opened_[0], platform::fileUrlOf(temp_ / "brd_preview.html"));
+  EXPECT_EQ(readText(temp_ / "brd_preview.html"),
+            replaced(withoutBreaks(filledRecipe("<br>")), "[#__brandablehelpline#]", ""));
+  EXPECT_TRUE(std::filesystem::exists(temp_ / "letter" / "seal.png"));
+
+  ASSERT_TRUE(click("preview_htmlm"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return opened_.size() == 2; }));
+  EXPECT_EQ(opened_[1], platform::fileUrlOf(temp_ / "brd_preview0.html"));
+  EXPECT_NE(readText(temp_ / "brd_preview1.html").find("Best wishes"), std::string::npos);
+  EXPECT_TRUE(prompts_.messages().empty());
+}
+
+TEST_F(Outputs, MultipagePrintGivesEveryPageInFullAfterThePrintDialog) {
+  reachOutputPage();
+  const Path pdf = dir_ / "letter.pdf";
+  prompts_.printNextTo(QString::fromStdString(pdf.string()));
+  QSignalSpy done(dlg_->printHelper(), &quillstep::CDialogPrint::printDone);
+  ASSERT_TRUE(click("output_printm"));
+  // The print waits for the document to settle before the dialog comes.
+  ASSERT_TRUE(gui_test::waitUntil([&] { return dlg_->printHelper()->waiting(); }));
+  EXPECT_EQ(prompts_.printRequests(), 0);
+  ASSERT_TRUE(gui_test::waitUntil([&] { return done.size() == 1; }, 30000));
+  EXPECT_TRUE(done[0][0].toBool());
+  EXPECT_EQ(prompts_.printRequests(), 1);
+
+  // The frameset is written as ever, naming both pages by full path.
+  const Path folder = temp_ / "vlt_output";
+  EXPECT_EQ(readText(folder / "vlt_printtemp.html"),
+            "<frameset cols=\"1%, *\">\r\n<frame src=\"" + (folder / "vlt_printtemp0.html").string() +
+                "\">\r\n<frame src=\"" + (folder / "vlt_printtemp1.html").string() +
+                "\">\r\n</frameset>");
+  // The printout holds both pages of the letter, each on a sheet of its own.
+  const std::vector<QString> pages = pdfPages(pdf);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].contains("Ann Writer") && pages[0].contains("Bob Reader") &&
+              pages[0].contains("See you soon."))
+      << pages[0].toStdString();
+  EXPECT_FALSE(pages[0].contains("Best wishes"));
+  EXPECT_TRUE(pages[1].contains("Best wishes") && pages[1].contains("Ann Writer"))
+      << pages[1].toStdString();
+
+  // A single print is one document; a cancelled dialog prints nothing.
+  const Path single = dir_ / "single.pdf";
+  prompts_.printNextTo(QString::fromStdString(single.string()));
+  ASSERT_TRUE(click("output_print"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return done.size() == 2; }, 30000));
+  const std::vector<QString> singlePages = pdfPages(single);
+  ASSERT_FALSE(singlePages.empty());
+  EXPECT_TRUE(singlePages.front().contains("Bob Reader"));
+  EXPECT_TRUE(singlePages.back().contains("Best wishes"));
+
+  prompts_.printNextTo(std::nullopt);
+  ASSERT_TRUE(click("output_print"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.printRequests() == 3; }, 30000));
+  EXPECT_EQ(done.size(), 2);
+}
+
+TEST_F(Outputs, MailHandsBodyOrPagesToTheMailProgram) {
+  reachOutputPage();
+  installMailProgram();
+  ASSERT_TRUE(click("output_mail"));
+  auto args = mailArguments();
+  ASSERT_TRUE(args);
+  // Breaks go, the brandable marker stays; the mail program makes CR LF of LF.
+  const std::string body = withoutBreaks(filledRecipe("\n"));
+  EXPECT_EQ(*args, (std::vector<std::string>{"--utf8", "--body", replaced(body, "\r\n", "\n")}));
+
+  ASSERT_TRUE(click("ouptut_mailm"));
+  args = mailArguments();
+  ASSERT_TRUE(args);
+  const Path folder = temp_ / "vlt_output";
+  EXPECT_EQ(*args, (std::vector<std::string>{"--utf8", "--attach", (folder / "page0.html").string(),
+                                             "--attach", (folder / "page1.html").string()}));
+  EXPECT_NE(readText(folder / "page1.html").find("Best wishes"), std::string::npos);
+  EXPECT_TRUE(prompts_.messages().empty());
+
+  // Without a mail program both say so; the pages are written all the same.
+  const Path empty = dir_ / "empty-bin";
+  std::filesystem::create_directories(empty);
+  setPath(QByteArray::fromStdString(empty.string()));
+  std::filesystem::remove(folder / "page0.html");
+  for (const char* id : {"output_mail", "ouptut_mailm"}) {
+    const auto before = prompts_.messages().size();
+    ASSERT_TRUE(click(id));
+    ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == before + 1; }));
+    EXPECT_EQ(prompts_.messages().back().text,
+              "You should install a MAPI compliant email client (like Outlook Express) first!");
+    EXPECT_EQ(prompts_.messages().back().caption, "Brindle");
+    EXPECT_EQ(prompts_.messages().back().icon, platform::PromptIcon::Stop);
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder / "page0.html"));
+}
+
+TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_sender_address", "1 Long Road\nSmalltown 50%"));
+
+  // Save takes the page's fields as they are, and marks no empty one.
+  const Path file = dir_ / "answers.dff";
+  prompts_.chooseNext(QString::fromStdString((dir_ / "answers").string()));
+  ASSERT_TRUE(menuCommand("Save &As..."));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(file); }));
+  const platform::FileRequest& request = prompts_.fileRequests().back();
+  EXPECT_EQ(request.kind, platform::FileRequest::Kind::Save);
+  EXPECT_EQ(request.filters,
+            (QList<QPair<QString, QString>>{{"Data file (*.dff)", "*.dff"},
+                                            {"All files (*.*)", "*.*"}}));
+  EXPECT_EQ(request.defaultExtension, "dff");
+  EXPECT_TRUE(readText(file).starts_with("body=\r\nclosing=\r\ngreeting=\r\n"));
+  EXPECT_NE(readText(file).find("\r\nsender_name=\r\n"), std::string::npos);
+  EXPECT_NE(gui_test::elementClass(view_, "tag_sender_name"), "hlite");
+
+  // Saving again over the file asks first.
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_sender_name", "Ann Writer"));
+  prompts_.answerNext(platform::PromptAnswer::Yes);
+  prompts_.chooseNext(QString::fromStdString(file.string()));
+  ASSERT_TRUE(menuCommand("Save &As..."));
+  ASSERT_TRUE(gui_test::waitUntil(
+      [&] { return readText(file).find("Ann%20Writer") != std::string::npos; }));
+  ASSERT_EQ(prompts_.messages().size(), 1u);
+  EXPECT_EQ(prompts_.messages()[0].text,
+            "answers.dff already exists.\nDo you want to replace it?");
+  const std::string saved = readText(file);
+  EXPECT_NE(saved.find("\r\nsender_address=1%20Long%20Road%0D%0ASmalltown%2050%25\r\n"
+                       "sender_name=Ann%20Writer\r\n"),
+            std::string::npos);
+  prompts_.clear();
+
+  // New empties the answers; Open brings the file's back into the page.
+  ASSERT_TRUE(menuCommand("&New"));
+  ASSERT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::elementValue(view_, "tag_sender_name").isEmpty(); }));
+  testing_support::writeText(file, saved + "unknown=x\r\nsender_name=second\r\nno equals sign\n"
+                                           "closing=Yours");
+  prompts_.chooseNext(QString::fromStdString(file.string()));
+  ASSERT_TRUE(menuCommand("&Open..."));
+  ASSERT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::elementValue(view_, "tag_sender_name") == "Ann Writer"; }));
+  EXPECT_EQ(gui_test::elementValue(view_, "tag_sender_address"), "1 Long Road\nSmalltown 50%");
+  EXPECT_EQ(dlg_->answers().at("sender_address").value, "1 Long Road\r\nSmalltown 50%");
+  EXPECT_EQ(dlg_->answers().at("closing").value, "");  // the first of two lines counts
+  EXPECT_EQ(dlg_->answers().count("unknown"), 0u);
+  EXPECT_EQ(prompts_.fileRequests().back().kind, platform::FileRequest::Kind::Open);
+
+  // A file that cannot be read changes nothing and says nothing.
+  prompts_.chooseNext(QString::fromStdString((dir_ / "missing.dff").string()));
+  ASSERT_TRUE(menuCommand("&Open..."));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return !dlg_->browser()->busy(); }));
+  EXPECT_EQ(dlg_->answers().at("sender_name").value, "Ann Writer");
+  EXPECT_TRUE(prompts_.messages().empty());
+}
+
+}  // namespace
