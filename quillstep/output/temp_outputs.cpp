@@ -41,8 +41,7 @@ std::optional<std::filesystem::path> writePreview(const std::filesystem::path& e
 std::optional<std::filesystem::path> writePrint(const std::filesystem::path& exe,
                                                 const PackageHeader& header,
                                                 const AnswerMap& answers,
-                                                const std::filesystem::path& temp,
-                                                bool multipage) {
+                                                const std::filesystem::path& temp, bool multipage) {
   const std::filesystem::path folder = outputFolder(temp);
   const std::string path = inFolder(folder, kPrintFileName);
   if (!multipage) {

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "platform/base/file_io.h"
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
-#include "platform/base/file_io.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"
 #include "platform/qt/process_start.h"
@@ -349,8 +349,7 @@ void CQuillstepDlg::mailBody() {
   const std::string body =
       platform::fromAnsi(expandForMailBody(readRecipeText(m_exe, m_package.header), m_answers))
           .toStdString();
-  MailRequest request =
-      bodyMail(body, outputFolder(m_temp) / std::filesystem::path(kMailBodyName));
+  MailRequest request = bodyMail(body, outputFolder(m_temp) / std::filesystem::path(kMailBodyName));
   // A body file that cannot be written is not attached in its stale form.
   if (request.bodyFileText &&
       !platform::writeWholeFile(request.arguments.back(), *request.bodyFileText))

@@ -9,7 +9,6 @@
 #include "platform/qt/print_view.h"
 #include "tarnwick/viewer/launch_dispatch.h"
 
-
 namespace platform {
 class BrowserBridge;
 }

@@ -152,9 +152,9 @@ TEST_F(Outputs, MultipagePrintGivesEveryPageInFullAfterThePrintDialog) {
   // The frameset is written as ever, naming both pages by full path.
   const Path folder = temp_ / "vlt_output";
   EXPECT_EQ(readText(folder / "vlt_printtemp.html"),
-            "<frameset cols=\"1%, *\">\r\n<frame src=\"" + (folder / "vlt_printtemp0.html").string() +
-                "\">\r\n<frame src=\"" + (folder / "vlt_printtemp1.html").string() +
-                "\">\r\n</frameset>");
+            "<frameset cols=\"1%, *\">\r\n<frame src=\"" +
+                (folder / "vlt_printtemp0.html").string() + "\">\r\n<frame src=\"" +
+                (folder / "vlt_printtemp1.html").string() + "\">\r\n</frameset>");
   // The printout holds both pages of the letter, each on a sheet of its own.
   const std::vector<QString> pages = pdfPages(pdf);
   ASSERT_EQ(pages.size(), 2u);
@@ -227,9 +227,8 @@ TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {
   ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(file); }));
   const platform::FileRequest& request = prompts_.fileRequests().back();
   EXPECT_EQ(request.kind, platform::FileRequest::Kind::Save);
-  EXPECT_EQ(request.filters,
-            (QList<QPair<QString, QString>>{{"Data file (*.dff)", "*.dff"},
-                                            {"All files (*.*)", "*.*"}}));
+  EXPECT_EQ(request.filters, (QList<QPair<QString, QString>>{{"Data file (*.dff)", "*.dff"},
+                                                             {"All files (*.*)", "*.*"}}));
   EXPECT_EQ(request.defaultExtension, "dff");
   EXPECT_TRUE(readText(file).starts_with("body=\r\nclosing=\r\ngreeting=\r\n"));
   EXPECT_NE(readText(file).find("\r\nsender_name=\r\n"), std::string::npos);
@@ -243,8 +242,7 @@ TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {
   ASSERT_TRUE(gui_test::waitUntil(
       [&] { return readText(file).find("Ann%20Writer") != std::string::npos; }));
   ASSERT_EQ(prompts_.messages().size(), 1u);
-  EXPECT_EQ(prompts_.messages()[0].text,
-            "answers.dff already exists.\nDo you want to replace it?");
+  EXPECT_EQ(prompts_.messages()[0].text, "answers.dff already exists.\nDo you want to replace it?");
   const std::string saved = readText(file);
   EXPECT_NE(saved.find("\r\nsender_address=1%20Long%20Road%0D%0ASmalltown%2050%25\r\n"
                        "sender_name=Ann%20Writer\r\n"),
@@ -255,8 +253,9 @@ TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {
   ASSERT_TRUE(menuCommand("&New"));
   ASSERT_TRUE(gui_test::waitUntil(
       [&] { return gui_test::elementValue(view_, "tag_sender_name").isEmpty(); }));
-  testing_support::writeText(file, saved + "unknown=x\r\nsender_name=second\r\nno equals sign\n"
-                                           "closing=Yours");
+  testing_support::writeText(file, saved +
+                                       "unknown=x\r\nsender_name=second\r\nno equals sign\n"
+                                       "closing=Yours");
   prompts_.chooseNext(QString::fromStdString(file.string()));
   ASSERT_TRUE(menuCommand("&Open..."));
   ASSERT_TRUE(gui_test::waitUntil(

@@ -91,8 +91,9 @@ TEST_F(TempOutputs, MailPagesAreNamedInOrder) {
   pack("a[#pagebreak#]b[#pagebreak#]c");
   std::filesystem::create_directories(temp());
   const Path folder = temp() / "vlt_output";
-  EXPECT_EQ(writeMailPages(exe(), image_.header, answers_, temp()),
-            (std::vector<Path>{folder / "page0.html", folder / "page1.html", folder / "page2.html"}));
+  EXPECT_EQ(
+      writeMailPages(exe(), image_.header, answers_, temp()),
+      (std::vector<Path>{folder / "page0.html", folder / "page1.html", folder / "page2.html"}));
   EXPECT_EQ(readText(folder / "page1.html"), "b");
 }
 
