@@ -124,7 +124,7 @@ TEST_F(BridgeTest, ClicksInsideAFrameReachTheEventMap) {
   EXPECT_TRUE(gui_test::waitUntil([&] { return inner; }));
 }
 
-TEST_F(BridgeTest, HandlersRunOneAtATimeInClickOrder) {
+TEST_F(BridgeTest, HandlersAndPostedCommandsRunOneAtATimeInOrder) {
   std::vector<QString> log;
   bridge_->onClickAsync("one", [&](BrowserBridge::Done done) {
     log.push_back("one started");
@@ -137,8 +137,14 @@ TEST_F(BridgeTest, HandlersRunOneAtATimeInClickOrder) {
   ASSERT_TRUE(gui_test::clickElement(view_.get(), "one"));
   ASSERT_TRUE(gui_test::waitUntil([&] { return !log.empty(); }));
   ASSERT_TRUE(gui_test::clickElement(view_.get(), "para"));
-  ASSERT_TRUE(gui_test::waitUntil([&] { return log.size() == 3; }));
-  EXPECT_EQ(log, (std::vector<QString>{"one started", "one finished", "para"}));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return bridge_->queuedClicks() == 1; }));
+  // A command of the program's own waits its turn behind the clicks.
+  bridge_->post([&](BrowserBridge::Done done) {
+    log.push_back("posted");
+    done();
+  });
+  ASSERT_TRUE(gui_test::waitUntil([&] { return log.size() == 4; }));
+  EXPECT_EQ(log, (std::vector<QString>{"one started", "one finished", "para", "posted"}));
 }
 
 TEST_F(BridgeTest, SnapshotReadsValuesAndAppliedChangesShowUp) {

@@ -2,6 +2,7 @@
 // browser, printer, mail program) and the data file commands, on the example
 // wizard in the real browser engine.
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -272,6 +273,49 @@ TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {
   ASSERT_TRUE(gui_test::waitUntil([&] { return !dlg_->browser()->busy(); }));
   EXPECT_EQ(dlg_->answers().at("sender_name").value, "Ann Writer");
   EXPECT_TRUE(prompts_.messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs only under a Latin-1 locale (with Latin1Locale.*): answers are kept in
+// the code page, the clipboard takes text, and the mail program is told its
+// body is UTF-8.
+class Latin1LocaleOutputs : public Outputs {};
+
+TEST_F(Latin1LocaleOutputs, AnswersInTheCodePageReachClipboardMailAndDataFile) {
+  ASSERT_STREQ(nl_langinfo(CODESET), "ISO-8859-1");
+  // Key events cannot spell letters beyond ASCII; the value is set instead.
+  gui_test::evaluate(
+      view_,
+      QString::fromUtf8("document.getElementById('tag_sender_name').value = 'Zo\u00eb \u00a3'"));
+  const Path file = dir_ / "answers.dff";
+  prompts_.chooseNext(QString::fromStdString(file.string()));
+  ASSERT_TRUE(menuCommand("Save &As..."));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(file); }));
+  EXPECT_NE(readText(file).find("\r\nsender_name=Zo%EB%20%A3\r\n"), std::string::npos);
+  EXPECT_EQ(dlg_->answers().at("sender_name").value, "Zo\xEB \xA3");
+
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(1));
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_recipient_name", "Bob"));
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(2));
+  for (const char* id : {"tag_greeting", "tag_body", "tag_closing"})
+    ASSERT_TRUE(gui_test::typeInto(view_, id, "x"));
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(3));
+
+  ASSERT_TRUE(click("output_clipboard"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; }));
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromUtf8("Zo\u00eb \u00a3")));
+
+  installMailProgram();
+  ASSERT_TRUE(click("output_mail"));
+  const auto args = mailArguments();
+  ASSERT_TRUE(args && args->size() == 3);
+  EXPECT_NE((*args)[2].find("<b>Zo\xC3\xAB \xC2\xA3</b>"), std::string::npos);
 }
 
 }  // namespace
