@@ -105,8 +105,15 @@ bool CQuillstepDlg::initDialog() {
   buildMenuBar();
   m_currentStep = -1;
   goNext();
-  // Hidden for good; it loads nothing until the first print.
-  m_printHelper = std::make_unique<CDialogPrint>();
+  // The print window stays hidden and loads nothing until the first print;
+  // it comes once the first page is complete, so its engine objects do not
+  // compete with that page.
+  connect(
+      m_browser, &platform::BrowserBridge::documentComplete, this,
+      [this] {
+        if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>();
+      },
+      Qt::SingleShotConnection);
   return true;
 }
 
@@ -341,6 +348,7 @@ void CQuillstepDlg::preview(bool multipage) {
 }
 
 void CQuillstepDlg::print(bool multipage) {
+  if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>();
   if (auto file = writePrint(m_exe, m_package.header, m_answers, m_temp, multipage))
     m_printHelper->printFile(*file);
 }
