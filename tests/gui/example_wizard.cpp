@@ -17,6 +17,21 @@ std::string replaced(std::string text, const std::string& what, const std::strin
   return text;
 }
 
+std::string exampleLetter(const std::string& bodyBreak) {
+  std::string recipe = testing_support::readText(EXAMPLE_WIZARD "/recipe.html");
+  for (auto [name, value] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"sender_name", "Ann Writer"},
+                                                                  {"sender_address", ""},
+                                                                  {"recipient_name", "Bob Reader"},
+                                                                  {"recipient_address", ""},
+                                                                  {"letter_date", ""},
+                                                                  {"greeting", "Dear"},
+                                                                  {"closing", "Best wishes"},
+                                                                  {"postscript", ""}})
+    recipe = replaced(recipe, std::string("[#") + name + "#]", value);
+  return replaced(recipe, "[#body#]", "Thank you." + bodyBreak + "See you soon.");
+}
+
 void ExampleWizard::SetUp() {
   packwriter::QuillstepPackage package;
   std::string error;

@@ -18,6 +18,10 @@ namespace gui_test {
 
 std::string replaced(std::string text, const std::string& what, const std::string& with);
 
+// The example's letter filled with the answers reachOutputPage gives, the
+// body's line break written as `bodyBreak`; every other marker stays.
+std::string exampleLetter(const std::string& bodyBreak);
+
 // The example wizard packed onto the stub and started on its first step,
 // with its prompts answered by the test.
 class ExampleWizard : public ::testing::Test {

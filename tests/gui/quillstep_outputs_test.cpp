@@ -24,23 +24,6 @@ using gui_test::replaced;
 using testing_support::readText;
 using Path = std::filesystem::path;
 
-// The example's letter with this fixture's answers; line ends in the body
-// as given, and every marker but the answers' still in place.
-std::string filledRecipe(const std::string& bodyBreak) {
-  std::string recipe = readText(EXAMPLE_WIZARD "/recipe.html");
-  for (auto [name, value] :
-       std::initializer_list<std::pair<const char*, const char*>>{{"sender_name", "Ann Writer"},
-                                                                  {"sender_address", ""},
-                                                                  {"recipient_name", "Bob Reader"},
-                                                                  {"recipient_address", ""},
-                                                                  {"letter_date", ""},
-                                                                  {"greeting", "Dear"},
-                                                                  {"closing", "Best wishes"},
-                                                                  {"postscript", ""}})
-    recipe = replaced(recipe, std::string("[#") + name + "#]", value);
-  return replaced(recipe, "[#body#]", "Thank you." + bodyBreak + "See you soon.");
-}
-
 std::string withoutBreaks(std::string text) {
   return replaced(replaced(text, "[#pagebreak#]", ""), "[#screenbreak#]", "");
 }
@@ -116,7 +99,7 @@ TEST_F(Outputs, ClipboardGetsTheLetterWithHtmlLineBreaksAndSaysSo) {
   EXPECT_EQ(prompts_.messages()[0].icon, platform::PromptIcon::Information);
   // HTML outputs are offered, so the body's line break is "<br>"; breaks go,
   // the brandable marker stays.
-  const std::string expected = withoutBreaks(filledRecipe("<br>"));
+  const std::string expected = withoutBreaks(gui_test::exampleLetter("<br>"));
   ASSERT_NE(expected.find("[#__brandablehelpline#]"), std::string::npos);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
 }
@@ -126,8 +109,9 @@ TEST_F(Outputs, PreviewHandsTheWrittenFileToTheBrowser) {
   ASSERT_TRUE(click("preview_html"));
   ASSERT_TRUE(gui_test::waitUntil([&] { return opened_.size() == 1; }));
   EXPECT_EQ(opened_[0], platform::fileUrlOf(temp_ / "brd_preview.html"));
-  EXPECT_EQ(readText(temp_ / "brd_preview.html"),
-            replaced(withoutBreaks(filledRecipe("<br>")), "[#__brandablehelpline#]", ""));
+  EXPECT_EQ(
+      readText(temp_ / "brd_preview.html"),
+      replaced(withoutBreaks(gui_test::exampleLetter("<br>")), "[#__brandablehelpline#]", ""));
   EXPECT_TRUE(std::filesystem::exists(temp_ / "letter" / "seal.png"));
 
   ASSERT_TRUE(click("preview_htmlm"));
@@ -189,7 +173,7 @@ TEST_F(Outputs, MailHandsBodyOrPagesToTheMailProgram) {
   auto args = mailArguments();
   ASSERT_TRUE(args);
   // Breaks go, the brandable marker stays; the mail program makes CR LF of LF.
-  const std::string body = withoutBreaks(filledRecipe("\n"));
+  const std::string body = withoutBreaks(gui_test::exampleLetter("\n"));
   EXPECT_EQ(*args, (std::vector<std::string>{"--utf8", "--body", replaced(body, "\r\n", "\n")}));
 
   ASSERT_TRUE(click("ouptut_mailm"));

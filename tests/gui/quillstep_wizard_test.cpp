@@ -72,20 +72,12 @@ TEST_F(ExampleWizard, RunsFromFirstQuestionToSavedFiles) {
   EXPECT_FALSE(gui_test::evaluate(view_, "!!document.getElementById('button_next')").toBool());
 
   // What the files must hold: the recipe with the answers in place.
-  std::string recipe = readText(EXAMPLE_WIZARD "/recipe.html");
-  for (auto [name, value] :
-       std::initializer_list<std::pair<const char*, const char*>>{{"sender_name", "Ann Writer"},
-                                                                  {"sender_address", ""},
-                                                                  {"recipient_name", "Bob Reader"},
-                                                                  {"recipient_address", ""},
-                                                                  {"letter_date", ""},
-                                                                  {"greeting", "Dear"},
-                                                                  {"closing", "Best wishes"},
-                                                                  {"postscript", ""}})
-    recipe = replaced(recipe, std::string("[#") + name + "#]", value);
-  recipe = replaced(replaced(recipe, "[#screenbreak#]", ""), "[#__brandablehelpline#]", "");
-  const std::string asHtml = replaced(recipe, "[#body#]", "Thank you.<br>See you soon.");
-  const std::string asText = replaced(recipe, "[#body#]", "Thank you.\r\nSee you soon.");
+  const auto filled = [](const char* bodyBreak) {
+    return replaced(replaced(gui_test::exampleLetter(bodyBreak), "[#screenbreak#]", ""),
+                    "[#__brandablehelpline#]", "");
+  };
+  const std::string asHtml = filled("<br>");
+  const std::string asText = filled("\r\n");
   const std::size_t cut = asHtml.find("[#pagebreak#]");
 
   const auto out = dir_ / "out";
