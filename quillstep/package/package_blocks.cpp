@@ -147,24 +147,33 @@ BlockResult<std::vector<LinkRecord>> readLinks(const platform::FileReader& exe,
   return links;
 }
 
-BlockResult<AdData> readAdData(const platform::FileReader& exe, const PackageHeader& header) {
+BlockResult<AdDataHead> readAdHead(const platform::FileReader& exe, const PackageHeader& header) {
   const std::uint64_t at = header.adDataOffset();
   // Producers write an empty advert block as zero bytes: it starts where the
   // recipe block does.
-  if (at == header.recipeOffset()) return AdData{};
+  if (at == header.recipeOffset()) return AdDataHead{};
   auto headBytes = exe.readExact(at, L::addata::kHeadSize);
   if (!headBytes)
     return fail(BlockError::AdDataOutOfRange,
                 where("advert head", at, L::addata::kHeadSize, exe.size()));
   ByteReader h(*headBytes);
+  AdDataHead head;
+  head.fileCount = static_cast<std::int32_t>(h.u32Or0(L::addata::fileCount));
+  head.startIndex = static_cast<std::int32_t>(h.u32Or0(L::addata::startIndex));
+  head.onlineUpdate = h.u32Or0(L::addata::onlineUpdate) != 0;
+  head.onlineUrl = h.text(L::addata::onlineUrl);
+  head.panelWidth = static_cast<std::int32_t>(h.u32Or0(L::addata::panelWidth));
+  head.panelHeight = static_cast<std::int32_t>(h.u32Or0(L::addata::panelHeight));
+  return head;
+}
+
+BlockResult<AdData> readAdData(const platform::FileReader& exe, const PackageHeader& header) {
+  auto head = readAdHead(exe, header);
+  if (!head) return head.failure();
   AdData ad;
-  ad.head.fileCount = static_cast<std::int32_t>(h.u32Or0(L::addata::fileCount));
-  ad.head.startIndex = static_cast<std::int32_t>(h.u32Or0(L::addata::startIndex));
-  ad.head.onlineUpdate = h.u32Or0(L::addata::onlineUpdate) != 0;
-  ad.head.onlineUrl = h.text(L::addata::onlineUrl);
-  ad.head.panelWidth = static_cast<std::int32_t>(h.u32Or0(L::addata::panelWidth));
-  ad.head.panelHeight = static_cast<std::int32_t>(h.u32Or0(L::addata::panelHeight));
+  ad.head = std::move(head).value();
   if (ad.head.fileCount > 0) {
+    const std::uint64_t at = header.adDataOffset();
     auto files =
         readEntries(exe, at + L::addata::kHeadSize, static_cast<std::uint64_t>(ad.head.fileCount),
                     at, BlockError::AdDataOutOfRange, "advert table");

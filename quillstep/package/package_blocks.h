@@ -86,6 +86,9 @@ BlockResult<FieldTable> readFieldTable(const platform::FileReader& exe,
 BlockResult<StyleText> readStyleText(const platform::FileReader& exe, const PackageHeader& header);
 BlockResult<std::vector<LinkRecord>> readLinks(const platform::FileReader& exe,
                                                const PackageHeader& header);
+// The advert head alone, and the head with its file table (every file's data
+// inside the executable).
+BlockResult<AdDataHead> readAdHead(const platform::FileReader& exe, const PackageHeader& header);
 BlockResult<AdData> readAdData(const platform::FileReader& exe, const PackageHeader& header);
 
 // Human-readable name of a block error, for tools and test output.

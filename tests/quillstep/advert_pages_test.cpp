@@ -13,7 +13,7 @@ using namespace quillstep;
 TEST(AdvertNames, CachePageNameWeighsEachByteByItsPlace) {
   EXPECT_EQ(cachePageName("abc"), "296.html");  // 0*97 + 1*98 + 2*99
   EXPECT_EQ(cachePageName(""), "0.html");
-  EXPECT_EQ(cachePageName("\xFF\xFF"), "255.html");  // bytes count unsigned
+  EXPECT_EQ(cachePageName("\xFF\xFF"), "255.html");                       // bytes count unsigned
   EXPECT_EQ(cachePageName(std::string(1023, '\xFF')), "133302015.html");  // 255 * 1022 * 1023 / 2
 }
 
@@ -56,19 +56,24 @@ TEST(ImageRewriter, EachTagFormGetsItsLocalImage) {
            // Single quotes count as no quotes: the opening one stays.
            {"<img src='a.png'>", "<img src='\"L0\">", {folder + "a.png"}},
            {"<IMG SRC=\"/i/b.gif\" width=2>", "<IMG SRC=\"L0\" width=2>", {root + "i/b.gif"}},
-           {"<img src=\"http://cdn.example/c.png\">", "<img src=\"L0\">",
+           {"<img src=\"http://cdn.example/c.png\">",
+            "<img src=\"L0\">",
             {"http://cdn.example/c.png"}},
-           {"<img src=\"HTTP://cdn.example/c.png\">", "<img src=\"L0\">",
+           {"<img src=\"HTTP://cdn.example/c.png\">",
+            "<img src=\"L0\">",
             {"HTTP://cdn.example/c.png"}},
            // "src" is found before "SRC", wherever it is.
-           {"<img alt=\"src\" SRC=\"d.png\">", "<img alt=\"src\" \"L0\"\"d.png\">",
+           {"<img alt=\"src\" SRC=\"d.png\">",
+            "<img alt=\"src\" \"L0\"\"d.png\">",
             {folder + "SRC"}},
            // Not recognised: mixed case, no source, no closing ">".
            {"<Img src=\"a.png\">", "<Img src=\"a.png\">", {}},
-           {"<img alt=\"x\"><img src=\"e.png\">", "<img alt=\"x\"><img src=\"L0\">",
+           {"<img alt=\"x\"><img src=\"e.png\">",
+            "<img alt=\"x\"><img src=\"L0\">",
             {folder + "e.png"}},
            {"end <img src=\"a.png\"", "end <img src=\"a.png\"", {}},
-           {"<img src=\"a.png\"><IMG src=\"b.png\">x", "<img src=\"L0\"><IMG src=\"L1\">x",
+           {"<img src=\"a.png\"><IMG src=\"b.png\">x",
+            "<img src=\"L0\"><IMG src=\"L1\">x",
             {folder + "a.png", folder + "b.png"}},
            {"<img src=\"unterminated>", "<img src=\"L0\">", {folder + "unterminated"}},
            {"no images", "no images", {}},
