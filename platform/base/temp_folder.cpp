@@ -57,4 +57,11 @@ Result<std::filesystem::path, TempFolderError> userTempFolder() {
   return userTempFolderFor(std::getenv("TMPDIR"), "/tmp", static_cast<unsigned>(::getuid()));
 }
 
+std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent,
+                                                      std::string_view prefix) {
+  std::string name = (parent / prefix).string() + "XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) return std::nullopt;
+  return std::filesystem::path(name);
+}
+
 }  // namespace platform

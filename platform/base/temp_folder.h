@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "result.h"
 
@@ -26,5 +28,10 @@ Result<std::filesystem::path, TempFolderError> userTempFolderFor(
 // a parent where no one else can rename it.
 Result<std::filesystem::path, TempFolderError> privateFolderUnder(
     const std::filesystem::path& parent, unsigned uid);
+
+// A new folder with a name no one has used, `prefix` followed by six random
+// characters, inside `parent`, mode 0700; nothing when it cannot be made.
+std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent,
+                                                      std::string_view prefix);
 
 }  // namespace platform

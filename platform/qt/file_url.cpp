@@ -2,13 +2,12 @@
 
 #include <QByteArray>
 
+#include "platform/base/file_url_text.h"
+
 namespace platform {
 
 QUrl fileUrlOf(const std::filesystem::path& path) {
-  const std::string& bytes = path.native();
-  const QByteArray name(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return QUrl::fromEncoded(QByteArrayLiteral("file://") + name.toPercentEncoding("/"),
-                           QUrl::StrictMode);
+  return QUrl::fromEncoded(QByteArray::fromStdString(fileUrlText(path)), QUrl::StrictMode);
 }
 
 }  // namespace platform

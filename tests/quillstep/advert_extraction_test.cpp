@@ -19,15 +19,14 @@ class AdvertExtraction : public ::testing::Test {
   // Packs an advert of these files and start index; returns the header.
   PackageHeader pack(std::int32_t startIndex) {
     auto p = testing_support::sampleWizard();
-    p.advert = packwriter::QuillstepAdvert{
-        startIndex,
-        true,
-        "http://ads.example/a.html",
-        400,
-        300,
-        {packwriter::namedText("index.html", "<p>A</p>"),
-         packwriter::namedText("img\\pic.png", "PNG"),
-         packwriter::namedText("..\\outside.html", "NO")}};
+    p.advert = packwriter::QuillstepAdvert{startIndex,
+                                           true,
+                                           "http://ads.example/a.html",
+                                           400,
+                                           300,
+                                           {packwriter::namedText("index.html", "<p>A</p>"),
+                                            packwriter::namedText("img\\pic.png", "PNG"),
+                                            packwriter::namedText("..\\outside.html", "NO")}};
     testing_support::packProgram(exe(), p);
     PackageImage image;
     EXPECT_TRUE(loadPackage(exe(), image));
@@ -67,7 +66,8 @@ TEST_F(AdvertExtraction, ADamagedCountReadsNothingOutsideTheExecutable) {
   const PackageHeader header = pack(0);
   auto bytes = testing_support::readBytes(exe());
   for (std::uint32_t count : {0x7FFFFFFFu, 0x80000000u, 0u, 0xFFFFFFFFu}) {
-    ASSERT_TRUE(platform::ByteWriter(bytes).u32(header.adDataOffset() + L::addata::fileCount.offset, count));
+    ASSERT_TRUE(platform::ByteWriter(bytes).u32(header.adDataOffset() + L::addata::fileCount.offset,
+                                                count));
     testing_support::writeBytes(exe(), bytes);
     std::filesystem::remove_all(temp());
     auto advert = extractAdData(exe(), header, temp());

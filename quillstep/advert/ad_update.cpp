@@ -1,0 +1,97 @@
+#include "quillstep/advert/ad_update.h"
+
+#include <system_error>
+#include <vector>
+
+#include "platform/base/file_io.h"
+#include "platform/base/file_url_text.h"
+#include "platform/base/temp_folder.h"
+#include "quillstep/advert/ad_names.h"
+#include "quillstep/advert/image_rewriter.h"
+
+namespace quillstep {
+
+namespace {
+
+// Removes the staging folder and what this run put in it, and nothing else.
+class StagingFolder {
+ public:
+  explicit StagingFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~StagingFolder() {
+    std::error_code ignored;
+    for (const auto& name : names_)
+      std::filesystem::remove(folder_ / name, ignored);
+    std::filesystem::remove(folder_, ignored);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  std::filesystem::path file(const std::string& name) {
+    names_.push_back(name);
+    return folder_ / name;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<std::string> names_;
+};
+
+std::string asText(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::filesystem::path cacheFolderOf(const std::filesystem::path& exe) {
+  return exe.parent_path() / kCacheFolderName;
+}
+
+std::optional<std::filesystem::path> findCachedAdPage(const std::filesystem::path& cacheFolder,
+                                                      std::string_view onlineUrl) {
+  std::filesystem::path page = cacheFolder / cachePageName(onlineUrl);
+  if (!platform::FileReader::open(page)) return std::nullopt;
+  return page;
+}
+
+AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
+                       const FetchToFile& fetch, const std::function<bool()>& stopped) {
+  auto isStopped = [&] { return stopped && stopped(); };
+  auto folder = platform::makeUniqueFolder(places.temp, kStagingPrefix);
+  if (!folder) return AdUpdate::StagingUnwritable;
+  StagingFolder staging(*folder);
+
+  const std::string pageName = cachePageName(onlineUrl);
+  const std::filesystem::path page = staging.file(pageName);
+  if (!fetch(std::string(onlineUrl), page)) return AdUpdate::PageNotFetched;
+  auto bytes = platform::readWholeFile(page);
+  if (!bytes) return AdUpdate::PageNotFetched;
+
+  // Images that arrived whole, by the names they get in the cache.
+  std::vector<std::pair<std::string, std::filesystem::path>> images;
+  ImageSources sources;
+  sources.siteRoot = siteRoot(onlineUrl);
+  sources.pageFolderUrl = pageFolderUrl(onlineUrl);
+  sources.fetch = [&](std::size_t k, const std::string& url) {
+    const std::string name = std::to_string(k) + places.exeName;
+    const std::filesystem::path file = staging.file(name);
+    if (!isStopped() && fetch(url, file)) images.emplace_back(name, file);
+    return platform::fileUrlText(places.cacheFolder / name);
+  };
+  const std::string rewritten = withBaseTag(rewriteImages(asText(*bytes), sources), onlineUrl);
+  if (isStopped()) return AdUpdate::Stopped;
+
+  std::error_code error;
+  std::filesystem::create_directory(places.cacheFolder, error);
+  if (!std::filesystem::is_directory(places.cacheFolder, error)) return AdUpdate::CacheUnwritable;
+  // Each file is written beside its final name and renamed over it, so the
+  // cache never holds half a file; the page comes last, after its images.
+  for (const auto& [name, file] : images) {
+    if (auto image = platform::readWholeFile(file))
+      platform::replaceFile(places.cacheFolder / name, asText(*image));
+  }
+  if (!platform::replaceFile(places.cacheFolder / pageName, rewritten))
+    return AdUpdate::CacheUnwritable;
+  return AdUpdate::Published;
+}
+
+}  // namespace quillstep
