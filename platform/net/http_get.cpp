@@ -1,0 +1,153 @@
+#include "platform/net/http_get.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <optional>
+
+#include "platform/base/file_io.h"
+
+namespace platform {
+
+namespace {
+
+void initialiseOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Where the body goes, and why a transfer was ended from our side.
+struct Sink {
+  std::optional<FileWriter>* file = nullptr;
+  std::string* text = nullptr;
+  std::size_t keepBytes = 0;
+  bool textFull = false;
+  std::uint64_t received = 0;
+  std::uint64_t maxBytes = 0;
+  bool tooLarge = false;
+  bool writeFailed = false;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const std::size_t bytes = size * count;
+  sink->received += bytes;
+  if (sink->received > sink->maxBytes) {
+    sink->tooLarge = true;
+    return 0;
+  }
+  if (sink->text) {
+    const std::size_t room = sink->keepBytes - sink->text->size();
+    sink->text->append(data, std::min(room, bytes));
+    if (sink->text->size() == sink->keepBytes) {
+      sink->textFull = true;
+      return 0;  // enough: end the transfer
+    }
+    return bytes;
+  }
+  if (!(*sink->file)->write(std::string_view(data, bytes))) {
+    sink->writeFailed = true;
+    return 0;
+  }
+  return bytes;
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* sink = static_cast<Sink*>(user);
+  return sink->cancel && sink->cancel->load() ? 1 : 0;
+}
+
+Result<Done, HttpError> perform(std::string_view host, std::string_view path, Sink& sink,
+                                const HttpGetOptions& options) {
+  if (!requestableHost(host) || !path.starts_with('/')) return fail(HttpError::BadAddress);
+  initialiseOnce();
+  CURL* curl = curl_easy_init();
+  if (!curl) return fail(HttpError::NotReached);
+  const std::string url = "http://" + std::string(host) + std::string(path);
+  // The request carries the host and the user agent, nothing else.
+  curl_slist* headers = curl_slist_append(nullptr, "Accept:");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options.maxRedirects);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+
+  if (sink.cancel && sink.cancel->load()) return fail(HttpError::Cancelled);
+  if (sink.tooLarge) return fail(HttpError::TooLarge);
+  if (sink.writeFailed) return fail(HttpError::FileUnwritable);
+  if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.textFull)) {
+    if (code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR) return fail(HttpError::Incomplete);
+    return fail(HttpError::NotReached, curl_easy_strerror(code));
+  }
+  if (status < 200 || status > 299) return fail(HttpError::Status, std::to_string(status));
+  return Done{};
+}
+
+}  // namespace
+
+bool requestableHost(std::string_view host) {
+  const std::size_t colon = host.find(':');
+  const std::string_view name = host.substr(0, colon);
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '.'))
+      return false;
+  if (colon == std::string_view::npos) return true;
+  const std::string_view port = host.substr(colon + 1);
+  if (port.empty() || port.size() > 5) return false;
+  unsigned value = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+Result<Done, HttpError> httpGetToFile(std::string_view host, std::string_view path,
+                                      const std::filesystem::path& file,
+                                      const HttpGetOptions& options) {
+  if (!requestableHost(host)) return fail(HttpError::BadAddress);
+  std::optional<FileWriter> writer = FileWriter::create(file);
+  if (!writer) return fail(HttpError::FileUnwritable);
+  Sink sink;
+  sink.file = &writer;
+  sink.maxBytes = options.maxBytes;
+  sink.cancel = options.cancel;
+  auto result = perform(host, path, sink, options);
+  if (!writer->close() && result) return fail(HttpError::FileUnwritable);
+  return result;
+}
+
+Result<std::string, HttpError> httpGetText(std::string_view host, std::string_view path,
+                                           std::size_t keepBytes, const HttpGetOptions& options) {
+  std::string text;
+  Sink sink;
+  sink.text = &text;
+  sink.keepBytes = keepBytes;
+  sink.maxBytes = options.maxBytes;
+  sink.cancel = options.cancel;
+  if (keepBytes == 0) sink.textFull = true;
+  auto result = perform(host, path, sink, options);
+  if (!result) return result.failure();
+  return text;
+}
+
+}  // namespace platform
