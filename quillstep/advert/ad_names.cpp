@@ -35,6 +35,13 @@ std::string pageFolderUrl(std::string_view url) {
   return cutAfterSlash(url, true);
 }
 
+DownloadAddress splitDownloadAddress(std::string_view url) {
+  if (url.starts_with(kHttp)) url.remove_prefix(kHttp.size());
+  const std::size_t slash = url.find('/');
+  if (slash == std::string_view::npos) return {std::string(url), "/"};
+  return {std::string(url.substr(0, slash)), std::string(url.substr(slash))};
+}
+
 std::string baseTag(std::string_view url) {
   if (platform::startsWithNoCase(url, kHttp)) url.remove_prefix(kHttp.size());
   const std::size_t slash = url.rfind('/');

@@ -17,6 +17,16 @@ std::string siteRoot(std::string_view url);
 // The same with the last "/": relative image sources are fetched from here.
 std::string pageFolderUrl(std::string_view url);
 
+// A download address as the advert fetches it: a leading lower-case
+// "http://" is dropped, the host runs to the first "/", and the path is the
+// rest ("/" when there is none). "HTTP://..." thus gives the host "HTTP:",
+// which no request can reach.
+struct DownloadAddress {
+  std::string host;
+  std::string path;
+};
+DownloadAddress splitDownloadAddress(std::string_view url);
+
 // The base element put into a cached page: links without a target of their
 // own open in a browser window named "_new", and relative ones resolve in
 // the online page's folder.

@@ -41,6 +41,25 @@ TEST(AdvertNames, AddressesOfTheImagesAndTheBase) {
   }
 }
 
+TEST(AdvertNames, DownloadAddressesSplitAtTheFirstSlashAfterTheScheme) {
+  struct Case {
+    const char* url;
+    const char* host;
+    const char* path;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"http://ads.example/a/b.html", "ads.example", "/a/b.html"},
+           {"http://127.0.0.1:8080/p?q=1", "127.0.0.1:8080", "/p?q=1"},
+           {"ads.example", "ads.example", "/"},
+           {"HTTP://ads.example/x", "HTTP:", "//ads.example/x"},
+           {"", "", "/"},
+       }) {
+    const DownloadAddress a = splitDownloadAddress(c.url);
+    EXPECT_EQ(a.host, c.host) << c.url;
+    EXPECT_EQ(a.path, c.path) << c.url;
+  }
+}
+
 TEST(ImageRewriter, EachTagFormGetsItsLocalImage) {
   struct Case {
     const char* page;
