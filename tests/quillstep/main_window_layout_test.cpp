@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "quillstep/window/dialog_units.h"
 #include "quillstep/window/main_window_layout.h"
 
 namespace {
@@ -63,6 +64,25 @@ TEST(FooterPlacement, HeightAndVisibilityFollowTheTwoRows) {
     EXPECT_EQ(p.y, 480 - c.height);
     EXPECT_EQ(p.width, 640 - 36);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogLayouts, AdvertWindowAndAboutDialogInPixels) {
+  using quillstep::PixelRect;
+  const auto ad = quillstep::adWindowLayout(400, 300);
+  EXPECT_EQ(ad.width, 402);
+  EXPECT_EQ(ad.height, 330);
+  EXPECT_EQ(ad.browser, (PixelRect{1, 1, 400, 300}));
+  EXPECT_EQ(ad.closeButton, (PixelRect{170, 305, 75, 23}));
+  EXPECT_EQ(quillstep::adWindowLayout(401, 300).closeButton.x, 170);
+  EXPECT_EQ(quillstep::adWindowLayout(-61, 0).closeButton.x, -60);  // toward zero
+
+  EXPECT_EQ(quillstep::kAboutDialog, (PixelRect{0, 0, 500, 189}));
+  EXPECT_EQ(quillstep::kAboutBrowser, (PixelRect{11, 11, 479, 143}));
+  EXPECT_EQ(quillstep::kAboutOkButton, (PixelRect{207, 158, 75, 23}));
 }
 
 }  // namespace

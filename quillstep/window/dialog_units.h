@@ -1,0 +1,54 @@
+#pragma once
+
+namespace quillstep {
+
+// Dialog templates give sizes in dialog units of their font (8-point
+// "MS Shell Dlg": 6 by 13 pixels a character at 96 dots per inch); a
+// horizontal unit is a quarter of a character's width, a vertical one an
+// eighth of its height, rounded to the nearest pixel.
+constexpr int dialogUnitsX(int units) {
+  return (units * 6 + (units >= 0 ? 2 : -2)) / 4;
+}
+constexpr int dialogUnitsY(int units) {
+  return (units * 13 + (units >= 0 ? 4 : -4)) / 8;
+}
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+constexpr PixelRect dialogRect(int x, int y, int width, int height) {
+  return {dialogUnitsX(x), dialogUnitsY(y), dialogUnitsX(width), dialogUnitsY(height)};
+}
+
+// The About dialog: 333 x 116 units, the page at (7, 7) of 319 x 88, the OK
+// button at (138, 97) of 50 x 14.
+inline constexpr PixelRect kAboutDialog = dialogRect(0, 0, 333, 116);
+inline constexpr PixelRect kAboutBrowser = dialogRect(7, 7, 319, 88);
+inline constexpr PixelRect kAboutOkButton = dialogRect(138, 97, 50, 14);
+
+// The advert window around a panel of the package's size: a 1-pixel margin
+// and a 30-pixel band below for the Close button, which keeps its template
+// size of 50 x 14 units.
+struct AdWindowLayout {
+  int width = 0;
+  int height = 0;
+  PixelRect browser;
+  PixelRect closeButton;
+};
+
+constexpr AdWindowLayout adWindowLayout(int panelWidth, int panelHeight) {
+  AdWindowLayout l;
+  l.width = panelWidth + 2;
+  l.height = panelHeight + 30;
+  l.browser = {1, 1, panelWidth, panelHeight};
+  // Integer division toward zero, as the window has always placed it.
+  l.closeButton = {panelWidth / 2 - 30, panelHeight + 5, dialogUnitsX(50), dialogUnitsY(14)};
+  return l;
+}
+
+}  // namespace quillstep
