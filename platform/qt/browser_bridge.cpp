@@ -48,13 +48,21 @@ QString jsonArg(const QJsonArray& a) {
 
 }  // namespace
 
-BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
+BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePage(parent) {
   // Package pages are as trusted as the program: like any browser, they show
   // web-hosted images and frames and follow redirects to the web. Web pages
   // themselves still cannot read local files; the engine refuses that.
   settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  // Pages without a charset are read in the program's own code page.
+  settings()->setDefaultTextEncoding(QString::fromStdString(CodePage::ansi().name()));
   connect(this, &QWebEnginePage::newWindowRequested, this,
-          [](QWebEngineNewWindowRequest& request) { openExternally(request.requestedUrl()); });
+          [newWindows](QWebEngineNewWindowRequest& request) {
+            const QUrl url = request.requestedUrl();
+            const QString scheme = url.scheme().toLower();
+            if (newWindows == NewWindows::Any || scheme == QLatin1String("http") ||
+                scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+              openExternally(url);
+          });
 }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
@@ -65,8 +73,6 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 BrowserBridge::BrowserBridge(QWebEngineView* view, Clicks clicks)
     : QObject(view), view_(view), page_(new BrowserPage(view)) {
   initBridgeResources();
-  // Pages without a charset are read in the program's own code page.
-  page_->settings()->setDefaultTextEncoding(QString::fromStdString(CodePage::ansi().name()));
 
   if (clicks == Clicks::Reported) {
     auto* channel = new QWebChannel(this);

@@ -22,7 +22,10 @@ class BrowserPage : public QWebEnginePage {
   Q_OBJECT
  public:
   using NavigationHook = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
-  explicit BrowserPage(QObject* parent);
+  // Which new windows a page may open in the user's browser: any address,
+  // or (for pages that may have come from the web) web and mail addresses.
+  enum class NewWindows { Any, WebOnly };
+  explicit BrowserPage(QObject* parent, NewWindows newWindows = NewWindows::Any);
   void setNavigationHook(NavigationHook hook) { hook_ = std::move(hook); }
 
  protected:

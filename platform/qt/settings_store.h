@@ -18,6 +18,8 @@ class SettingsStore {
   void writeString(const QString& group, const QString& key, const QString& value);
   // Writes pending changes; false when the store could not be written.
   bool sync();
+  // Whether the store can be created or written at all.
+  bool writable() const { return settings_.isWritable(); }
 
  private:
   mutable QSettings settings_;

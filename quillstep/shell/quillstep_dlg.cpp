@@ -17,23 +17,32 @@
 #include "platform/qt/file_url.h"
 #include "platform/qt/process_start.h"
 #include "platform/qt/prompts.h"
+#include "platform/qt/settings_store.h"
 #include "quillstep/output/data_file.h"
 #include "quillstep/output/expansion.h"
 #include "quillstep/output/file_outputs.h"
 #include "quillstep/output/mail_request.h"
 #include "quillstep/output/temp_outputs.h"
 #include "quillstep/package/package_loader.h"
+#include "quillstep/shell/about_dialog.h"
+#include "quillstep/shell/ad_dialog.h"
 #include "quillstep/shell/dialog_print.h"
+#include "quillstep/shell/referral_update.h"
 #include "quillstep/window/main_window_layout.h"
 #include "quillstep/window/startup_messages.h"
 #include "quillstep/wizard/event_map.h"
 #include "quillstep/wizard/page_sources.h"
+#include "quillstep/wizard/promotion_pages.h"
 
 static void initQuillstepResources() {
   Q_INIT_RESOURCE(quillstep);
 }
 
 namespace quillstep {
+
+namespace {
+constexpr char kFooterFileName[] = "brd_custom.html";
+}  // namespace
 
 // The dialog's client area below the menu bar; its size drives OnSize.
 class CQuillstepDlg::ClientArea : public QWidget {
@@ -47,8 +56,8 @@ class CQuillstepDlg::ClientArea : public QWidget {
   CQuillstepDlg* dlg_;
 };
 
-CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, QWidget* parent)
-    : QDialog(parent), m_exe(std::move(exe)) {
+CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, Deployment deployment, QWidget* parent)
+    : QDialog(parent), m_exe(std::move(exe)), m_deployment(std::move(deployment)) {
   initQuillstepResources();
   m_icon = QIcon(QStringLiteral(":/quillstep/quillstep_icon.png"));
   // The dialog template's caption and size, until the package gives its own.
@@ -64,6 +73,9 @@ CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, QWidget* parent)
   m_view = new QWebEngineView(m_client);
   m_browser = new platform::BrowserBridge(m_view);
   m_footer = new QWebEngineView(m_client);
+  // Its links open in the user's browser.
+  m_footer->setPage(new platform::BrowserPage(m_footer));
+  m_footer->setContextMenuPolicy(Qt::NoContextMenu);
   m_footer->hide();
 }
 
@@ -85,6 +97,7 @@ bool CQuillstepDlg::initDialog() {
     endWithError(QString::fromUtf8(kDamagedExecutable));
     return false;
   }
+  if (m_package.settings.adsEnabled() && m_package.settings.adAtStart()) showAdvert();
   if (!buildPages()) return false;
 
   const SettingsBlock& settings = m_package.settings;
@@ -96,10 +109,16 @@ bool CQuillstepDlg::initDialog() {
   // The footer strip is a web view of its own, which starts a renderer process
   // of its own once shown: it comes once the first step's page is complete,
   // rather than competing with that page for the processor.
-  if (m_package.trailer.customTextEnabled() || settings.builderLink())
+  if (m_package.trailer.customTextEnabled() || settings.builderLink()) {
+    writeFooterPage();
     connect(
         m_browser, &platform::BrowserBridge::documentComplete, m_footer,
-        [this] { m_footer->show(); }, Qt::SingleShotConnection);
+        [this] {
+          m_footer->load(platform::fileUrlOf(m_temp / kFooterFileName));
+          m_footer->show();
+        },
+        Qt::SingleShotConnection);
+  }
   onSize(m_client->width(), m_client->height());
 
   buildMenuBar();
@@ -114,12 +133,15 @@ bool CQuillstepDlg::initDialog() {
         if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>();
       },
       Qt::SingleShotConnection);
+  if (!settings.affiliateId().empty())
+    m_referral = std::make_unique<ReferralUpdate>(m_deployment.updateHost);
   return true;
 }
 
 bool CQuillstepDlg::buildPages() {
   auto temp = platform::userTempFolder();
   if (!temp) {
+    // (The advert at start-up, which needs the folder too, was passed over.)
     endWithError(QString::fromUtf8(kTempFolderUnusable)
                      .arg(QFile::decodeName(temp.failure().detail.c_str())));
     return false;
@@ -209,11 +231,66 @@ void CQuillstepDlg::reject() {
 
 void CQuillstepDlg::closeEvent(QCloseEvent* event) {
   event->accept();
+  if (m_package.settings.adsEnabled() && m_package.settings.adAtClose()) {
+    hide();
+    showAdvert();
+  }
   done(kResultCancel);
 }
 
 void CQuillstepDlg::onExit() {
   done(0);
+  // File > Exit shows the advert when the package shows one at start-up.
+  if (m_package.settings.adsEnabled() && m_package.settings.adAtStart()) showAdvert();
+}
+
+void CQuillstepDlg::showAdvert() {
+  auto temp = platform::userTempFolder();
+  if (!temp) return;
+  if (!m_advert) m_advert = std::make_unique<CAdDialog>(m_adUpdater);
+  m_advert->setPackage(m_exe, m_package.header, *temp, this);
+  m_advert->exec();
+}
+
+void CQuillstepDlg::showAbout() {
+  auto temp = platform::userTempFolder();
+  if (!temp) return;
+  const AboutTexts about{m_package.settings.title(), m_package.about.authorName(),
+                         m_package.about.description(), m_package.about.linkText(),
+                         m_package.about.linkUrl()};
+  CAboutDialog dialog(about, *temp, this);
+  dialog.exec();
+}
+
+std::string CQuillstepDlg::builderLinkUrl() {
+  const std::string affiliateId = m_package.settings.affiliateId();
+  if (affiliateId.empty()) return m_deployment.builderSiteUrl;
+  platform::SettingsStore store(QString::fromLatin1(kReferralOrganisation),
+                                QString::fromLatin1(kReferralApplication));
+  if (!store.writable()) {
+    platform::showMessage(QStringLiteral("Unable to create registry key!"), QStringLiteral("Error"),
+                          platform::PromptIcon::Exclamation, this);
+    return m_deployment.builderSiteUrl;
+  }
+  const QString stored = store.readString({}, QString::fromLatin1(kReferralKey));
+  return quillstep::builderLinkUrl(m_deployment.builderSiteUrl, affiliateId,
+                                   stored.toLatin1().toStdString());
+}
+
+void CQuillstepDlg::openBuilderLink() {
+  platform::openExternally(QUrl::fromEncoded(QByteArray::fromStdString(builderLinkUrl())));
+}
+
+void CQuillstepDlg::writeFooterPage() {
+  FooterTexts footer;
+  footer.customTextEnabled = m_package.trailer.customTextEnabled();
+  footer.customText = m_package.trailer.customText();
+  footer.builderLink = m_package.settings.builderLink();
+  if (footer.builderLink) footer.builderUrl = builderLinkUrl();
+  footer.builderSiteName = m_deployment.builderSiteName;
+  footer.windowWidth = m_package.settings.windowWidth();
+  // A footer that cannot be written shows the engine's error page.
+  platform::writeWholeFile(m_temp / kFooterFileName, footerPageText(footer));
 }
 
 void CQuillstepDlg::onNew() {
@@ -243,6 +320,10 @@ void CQuillstepDlg::buildMenuBar() {
         connect(action, &QAction::triggered, this, &CQuillstepDlg::onExit);
       else if (item.command == command::kNew)
         connect(action, &QAction::triggered, this, &CQuillstepDlg::onNew);
+      else if (item.command == command::kAbout)
+        connect(action, &QAction::triggered, this, &CQuillstepDlg::showAbout);
+      else if (item.command == command::kBuilderLink)
+        connect(action, &QAction::triggered, this, &CQuillstepDlg::openBuilderLink);
       // The data file waits for the page's pending clicks, such as a Next.
       else if (item.command == command::kOpen)
         connect(action, &QAction::triggered, this,

@@ -11,6 +11,8 @@
 #include "platform/base/own_executable.h"
 #include "quillstep/output/answers.h"
 #include "quillstep/package/package_image.h"
+#include "quillstep/shell/ad_updater.h"
+#include "quillstep/shell/deployment.h"
 #include "quillstep/wizard/page_builder.h"
 
 class QMenuBar;
@@ -22,7 +24,9 @@ class BrowserBridge;
 
 namespace quillstep {
 
+class CAdDialog;
 class CDialogPrint;
+class ReferralUpdate;
 
 // The main dialog: an HTML view that shows the wizard's pages, a footer strip
 // and the menu bar, on the package appended to `exe`.
@@ -35,7 +39,7 @@ class CQuillstepDlg : public QDialog {
   static constexpr int kResultCancel = 2;
 
   explicit CQuillstepDlg(std::filesystem::path exe = platform::ownExecutablePath(),
-                         QWidget* parent = nullptr);
+                         Deployment deployment = {}, QWidget* parent = nullptr);
   ~CQuillstepDlg() override;
 
   // The start-up sequence. Returns false when the dialog ended during it.
@@ -52,6 +56,13 @@ class CQuillstepDlg : public QDialog {
   QWebEngineView* footer() const { return m_footer; }
   QMenuBar* menuBar() const { return m_menuBar; }
   CDialogPrint* printHelper() const { return m_printHelper.get(); }
+  CAdDialog* advert() const { return m_advert.get(); }
+  const AdUpdater& adUpdater() const { return m_adUpdater; }
+  const ReferralUpdate* referralUpdate() const { return m_referral.get(); }
+
+  // Where the builder link leads now: the referral template stored by an
+  // earlier fetch, with this package's referral id, or the builder's site.
+  std::string builderLinkUrl();
   bool ended() const { return m_ended; }
 
  public slots:
@@ -72,6 +83,10 @@ class CQuillstepDlg : public QDialog {
   bool buildPages();
   void mapPageEvents();
   void endWithError(const QString& text);
+  void showAdvert();
+  void showAbout();
+  void openBuilderLink();
+  void writeFooterPage();
 
   // Navigation between step pages.
   void goNext();
@@ -108,6 +123,10 @@ class CQuillstepDlg : public QDialog {
   QWebEngineView* m_footer = nullptr;
   QMenuBar* m_menuBar = nullptr;
   std::unique_ptr<CDialogPrint> m_printHelper;
+  Deployment m_deployment;
+  AdUpdater m_adUpdater;
+  std::unique_ptr<CAdDialog> m_advert;
+  std::unique_ptr<ReferralUpdate> m_referral;
   bool m_initialised = false;
   bool m_ended = false;
 };

@@ -204,6 +204,11 @@ TEST_F(Outputs, MailHandsBodyOrPagesToTheMailProgram) {
 
 TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {
   ASSERT_TRUE(gui_test::typeInto(view_, "tag_sender_address", "1 Long Road\nSmalltown 50%"));
+  // A menu command reaches the page by another way than the keys: the typing
+  // is complete before it comes.
+  ASSERT_TRUE(gui_test::waitUntil([&] {
+    return gui_test::elementValue(view_, "tag_sender_address") == "1 Long Road\nSmalltown 50%";
+  }));
 
   // Save takes the page's fields as they are, and marks no empty one.
   const Path file = dir_ / "answers.dff";
@@ -221,6 +226,8 @@ TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {
 
   // Saving again over the file asks first.
   ASSERT_TRUE(gui_test::typeInto(view_, "tag_sender_name", "Ann Writer"));
+  ASSERT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::elementValue(view_, "tag_sender_name") == "Ann Writer"; }));
   prompts_.answerNext(platform::PromptAnswer::Yes);
   prompts_.chooseNext(QString::fromStdString(file.string()));
   ASSERT_TRUE(menuCommand("Save &As..."));
