@@ -73,7 +73,8 @@ bool writeWholeFile(const std::filesystem::path& path, std::string_view text);
 // Replaces a file with the given bytes by way of a new file beside it, renamed
 // over the old one only once it is complete: a write that fails leaves the
 // old file as it was (and no new one). A link at `path` is replaced, not
-// followed.
+// followed. The new file keeps the permissions of the one it replaces; a new
+// name gets 0644 less the creation mask.
 bool replaceFile(const std::filesystem::path& path, std::string_view text);
 
 // Reads a whole file; nothing when it cannot be opened or read.

@@ -24,6 +24,7 @@ std::optional<QString> ScriptedPrompts::chooseFile(const FileRequest& request) {
 
 bool ScriptedPrompts::setUpPrinter(QPrinter& printer) {
   ++printRequests_;
+  if (onPrintDialog) onPrintDialog();
   if (prints_.empty()) return false;
   const QString pdf = prints_.front();
   prints_.pop_front();

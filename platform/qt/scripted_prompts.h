@@ -28,6 +28,8 @@ class ScriptedPrompts : public Prompts {
   }
   // Called with each message as it is shown (for work a test does meanwhile).
   std::function<void(const MessageRequest&)> onMessage;
+  // Called as each print dialog comes up, before it is answered.
+  std::function<void()> onPrintDialog;
 
   PromptAnswer message(const MessageRequest& request) override;
   std::optional<QString> chooseFile(const FileRequest& request) override;

@@ -4,9 +4,11 @@ namespace quillstep {
 
 namespace {
 
-bool unreserved(char c) {
+// Bytes the mail program keeps as they are in the address. It escapes "_"
+// and "~" too, so they count as three.
+bool keptAsIs(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
+         c == '.';
 }
 
 }  // namespace
@@ -14,7 +16,7 @@ bool unreserved(char c) {
 std::size_t escapedLength(std::string_view text) {
   std::size_t length = 0;
   for (char c : text)
-    length += c == '\n' ? std::size_t{6} : unreserved(c) ? std::size_t{1} : std::size_t{3};
+    length += c == '\n' ? std::size_t{6} : keptAsIs(c) ? std::size_t{1} : std::size_t{3};
   return length;
 }
 
@@ -25,6 +27,9 @@ MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile) {
   lines.reserve(body.size());
   for (std::size_t i = 0; i < body.size(); ++i)
     if (!(body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')) lines += body[i];
+  // The mail program refuses an empty body argument; without one it opens
+  // an empty message.
+  if (lines.empty()) return request;
   if (escapedLength(lines) <= kMaxEscapedBody) {
     request.arguments.push_back("--body");
     request.arguments.push_back(std::move(lines));

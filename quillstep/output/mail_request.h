@@ -24,7 +24,7 @@ struct MailRequest {
 // A message whose body is `body` (UTF-8). The mail program ends every line of
 // a body with CR LF itself, so the body's own CR LF pairs travel as LF alone.
 // When its escaped form would pass kMaxEscapedBody bytes, the body goes
-// unchanged as the attached file `bodyFile`.
+// unchanged as the attached file `bodyFile`. An empty body is left out.
 MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile);
 
 // A message with the given files attached, in order.
@@ -32,7 +32,7 @@ MailRequest attachmentMail(const std::vector<std::filesystem::path>& files);
 
 // The length of text as the mail program puts it into a mailto address, at
 // most: a line feed takes six (an escaped CR LF), every byte but letters,
-// digits and "-._~" three.
+// digits, "-" and "." three.
 std::size_t escapedLength(std::string_view text);
 
 }  // namespace quillstep

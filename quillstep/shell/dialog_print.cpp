@@ -48,13 +48,19 @@ void CDialogPrint::onDocumentComplete(const QUrl& url, bool ok) {
 void CDialogPrint::onTimer() {
   // The print dialog belongs to the window the user works in; this one stays
   // hidden.
-  m_printer.print([this](bool ok) {
+  const bool started = m_printer.print([this](bool ok) {
     emit printDone(ok);
-    if (m_loadAfterJob) {
-      m_loadAfterJob = false;
-      m_browser->navigate(platform::fileUrlOf(m_printFile));
-    }
+    loadWaitingRequest();
   });
+  // A request that came while the print dialog was open waits for the job;
+  // when the dialog was cancelled there is no job to wait for.
+  if (!started && !m_printer.printing()) loadWaitingRequest();
+}
+
+void CDialogPrint::loadWaitingRequest() {
+  if (!m_loadAfterJob) return;
+  m_loadAfterJob = false;
+  m_browser->navigate(platform::fileUrlOf(m_printFile));
 }
 
 }  // namespace quillstep

@@ -45,6 +45,8 @@ class CDialogPrint : public QWidget {
  private:
   void onDocumentComplete(const QUrl& url, bool ok);
   void onTimer();
+  // Loads the file of a request that came while a job was under way.
+  void loadWaitingRequest();
 
   QWebEngineView* m_view;
   platform::BrowserBridge* m_browser;

@@ -40,6 +40,10 @@ void ExampleWizard::SetUp() {
   ASSERT_TRUE(packwriter::writeQuillstepProgram(QUILLSTEP_STUB, package, program_));
   dlg_ = std::make_unique<quillstep::CQuillstepDlg>(program_);
   ASSERT_TRUE(dlg_->initDialog());
+  // Connected after the dialog's own handler, which starts writing the
+  // answers back into the page that completed.
+  QObject::connect(dlg_->browser(), &platform::BrowserBridge::documentComplete, dlg_.get(),
+                   [this](const QUrl& url) { completed_ = url; });
   dlg_->show();
   view_ = dlg_->browser()->view();
   ASSERT_TRUE(waitForStep(0));
@@ -51,11 +55,18 @@ void ExampleWizard::TearDown() {
 
 bool ExampleWizard::waitForStep(int n) {
   const QString page = QString("letter-wizard_step%1.html").arg(n);
-  return waitUntil([&] {
-           return dlg_->currentStep() == n && view_->url().toString().endsWith(page) &&
-                  !dlg_->browser()->busy();
-         }) &&
-         waitForDocument(view_);
+  if (!waitUntil([&] {
+        return dlg_->currentStep() == n && completed_.toString().endsWith(page) &&
+               !dlg_->browser()->busy();
+      }) ||
+      !waitForDocument(view_))
+    return false;
+  // The answers go back into the page in two script calls (read the fields,
+  // then set them); two calls made after them return only once both ran, so
+  // nothing the test types afterwards is overwritten.
+  evaluate(view_, QStringLiteral("0"));
+  evaluate(view_, QStringLiteral("0"));
+  return true;
 }
 
 bool ExampleWizard::click(const char* id) {

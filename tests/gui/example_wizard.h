@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QUrl>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -48,6 +49,8 @@ class ExampleWizard : public ::testing::Test {
   std::filesystem::path program_;
   std::unique_ptr<quillstep::CQuillstepDlg> dlg_;
   QWebEngineView* view_ = nullptr;
+  // The address of the main view's last completed document.
+  QUrl completed_;
 };
 
 }  // namespace gui_test

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEngineView>
 
 #include "platform/base/temp_folder.h"
@@ -307,6 +308,49 @@ TEST_F(Latin1LocaleOutputs, AnswersInTheCodePageReachClipboardMailAndDataFile) {
   const auto args = mailArguments();
   ASSERT_TRUE(args && args->size() == 3);
   EXPECT_NE((*args)[2].find("<b>Zo\xC3\xAB \xC2\xA3</b>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The print window on its own, with files of the test's making.
+class PrintWindow : public ::testing::Test {
+ protected:
+  Path page(const std::string& name, const std::string& text) {
+    const Path file = dir_.path() / name;
+    testing_support::writeText(file, "<html><body><p>" + text + "</p></body></html>");
+    return file;
+  }
+  testing_support::TempDir dir_;
+  platform::ScriptedPrompts prompts_;
+};
+
+TEST_F(PrintWindow, ARequestWhileThePrintDialogIsOpenIsPrintedOnceAfterACancel) {
+  quillstep::CDialogPrint printer;
+  QSignalSpy done(&printer, &quillstep::CDialogPrint::printDone);
+  const Path first = page("first.html", "first letter");
+  const Path second = page("second.html", "second letter");
+  const Path pdf = dir_.path() / "second.pdf";
+
+  // The first dialog is cancelled, and a second request came while it was up.
+  prompts_.printNextTo(std::nullopt);
+  prompts_.printNextTo(QString::fromStdString(pdf.string()));
+  prompts_.onPrintDialog = [&] {
+    if (prompts_.printRequests() == 1) printer.printFile(second);
+  };
+  printer.printFile(first);
+  ASSERT_TRUE(gui_test::waitUntil([&] { return done.size() == 1; }, 30000));
+  EXPECT_TRUE(done[0][0].toBool());
+  EXPECT_EQ(prompts_.printRequests(), 2);
+  const std::vector<QString> pages = pdfPages(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].contains("second letter"));
+
+  // Nothing is left waiting: no further dialog comes.
+  QTest::qWait(quillstep::CDialogPrint::kPrintDelayMs + 1000);
+  EXPECT_EQ(prompts_.printRequests(), 2);
+  EXPECT_FALSE(printer.waiting());
 }
 
 }  // namespace

@@ -150,6 +150,15 @@ TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
             platform::TempFolderError::NotPrivate);
 }
 
+TEST(FileReader, RefusesWhatIsNotAPlainFile) {
+  // A named pipe without a writer is refused at once rather than waited on.
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::filesystem::path& p :
+       {dir / "pipe", dir.path(), std::filesystem::path("/dev/zero")})
+    EXPECT_FALSE(platform::readWholeFile(p)) << p;
+}
+
 TEST(FileWriter, NeverFollowsALinkAtTheFinalName) {
   TempDir dir;
   testing_support::writeText(dir / "victim", "keep");
@@ -168,6 +177,28 @@ TEST(FileWriter, AFullDeviceIsAFailure) {
   auto w = platform::FileWriter::create("/dev/full");
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->write("x"));
+}
+
+TEST(ReplaceFile, KeepsThePermissionsOfTheFileItReplaces) {
+  TempDir dir;
+  auto modeOf = [](const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0);
+    return st.st_mode & 07777;
+  };
+  const auto file = dir / "answers.dff";
+  testing_support::writeText(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  ASSERT_TRUE(platform::replaceFile(file, "new"));
+  EXPECT_EQ(testing_support::readText(file), "new");
+  EXPECT_EQ(modeOf(file), 0600u);
+
+  // A new name follows the creation mask.
+  const mode_t old = ::umask(077);
+  const bool saved = platform::replaceFile(dir / "fresh.dff", "x");
+  ::umask(old);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(modeOf(dir / "fresh.dff"), 0600u);
 }
 
 }  // namespace

@@ -36,8 +36,23 @@ TEST(MailRequest, ABodyGoesInOneArgumentWhileItFits) {
 TEST(MailRequest, PagesAreAttachedInOrder) {
   EXPECT_EQ(quillstep::attachmentMail({"/t/page0.html", "/t/page1.html"}).arguments,
             (Args{"--utf8", "--attach", "/t/page0.html", "--attach", "/t/page1.html"}));
-  EXPECT_EQ(quillstep::escapedLength("aZ9-._~"), 7u);
+}
+
+TEST(MailRequest, EscapedLengthIsNeverBelowWhatTheMailProgramMakes) {
+  // The mail program keeps letters, digits and "-." (and "@/\\", which count
+  // as three here); "_" and "~" it escapes.
+  EXPECT_EQ(quillstep::escapedLength("aZ9-."), 5u);
+  EXPECT_EQ(quillstep::escapedLength("_~"), 6u);
   EXPECT_EQ(quillstep::escapedLength(" %\xC3\xA9\n"), 18u);
+  // A signature line of underscores does not pass as short.
+  const std::string rules(quillstep::kMaxEscapedBody / 2, '_');
+  EXPECT_EQ(quillstep::bodyMail(rules, "/t/mail.txt").arguments[1], "--attach");
+}
+
+TEST(MailRequest, AnEmptyBodyIsLeftOut) {
+  // The mail program fails on "--body" with an empty text.
+  EXPECT_EQ(quillstep::bodyMail("", "/t/mail.txt").arguments, (Args{"--utf8"}));
+  EXPECT_EQ(quillstep::bodyMail("\r\n", "/t/mail.txt").arguments, (Args{"--utf8", "--body", "\n"}));
 }
 
 }  // namespace
