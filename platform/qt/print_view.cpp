@@ -24,6 +24,9 @@ void printView(QWebEngineView* view, QPrinter& printer, std::function<void(bool)
         if (done) done(ok);
       },
       Qt::SingleShotConnection);
+  // Pages go to a printer as images: at screen resolution text would come
+  // out blurred on paper.
+  if (printer.resolution() < 300) printer.setResolution(300);
   view->print(&printer);
 }
 

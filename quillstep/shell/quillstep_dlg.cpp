@@ -293,9 +293,9 @@ void CQuillstepDlg::writeFooterPage() {
   platform::writeWholeFile(m_temp / kFooterFileName, footerPageText(footer));
 }
 
-void CQuillstepDlg::onNew() {
+void CQuillstepDlg::onNew(Done done) {
   clearAnswers(m_answers);
-  fillFieldsFromAnswers();
+  fillFieldsFromAnswers(std::move(done));
 }
 
 void CQuillstepDlg::onSize(int cx, int cy) {
@@ -318,13 +318,14 @@ void CQuillstepDlg::buildMenuBar() {
       action->setData(item.command);
       if (item.command == command::kExit)
         connect(action, &QAction::triggered, this, &CQuillstepDlg::onExit);
+      // File commands wait for the page's pending clicks, such as a Next.
       else if (item.command == command::kNew)
-        connect(action, &QAction::triggered, this, &CQuillstepDlg::onNew);
+        connect(action, &QAction::triggered, this,
+                [this] { m_browser->post([this](Done d) { onNew(std::move(d)); }); });
       else if (item.command == command::kAbout)
         connect(action, &QAction::triggered, this, &CQuillstepDlg::showAbout);
       else if (item.command == command::kBuilderLink)
         connect(action, &QAction::triggered, this, &CQuillstepDlg::openBuilderLink);
-      // The data file waits for the page's pending clicks, such as a Next.
       else if (item.command == command::kOpen)
         connect(action, &QAction::triggered, this,
                 [this] { m_browser->post([this](Done d) { onOpen(std::move(d)); }); });
@@ -486,14 +487,18 @@ platform::FileRequest dataFileRequest(platform::FileRequest::Kind kind, QWidget*
 void CQuillstepDlg::onSaveAs(Done done) {
   m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
                       [this, done](std::optional<platform::PageSnapshot> page) {
-                        // The shown page's fields count, unmarked; a page on its
-                        // way out has nothing newer than the answers.
-                        if (page) collectAnswers(m_answers, *page, false);
-                        const std::optional<QString> path = platform::askForFile(
-                            dataFileRequest(platform::FileRequest::Kind::Save, this));
-                        // Failures are silent; a failed save keeps any earlier file.
-                        if (path) saveAnswers(m_answers, QFile::encodeName(*path).toStdString());
-                        done();
+                        // The shown page's fields count, and none is marked (a
+                        // field a refused Next marked and now filled is cleared);
+                        // a page on its way out has nothing newer than the answers.
+                        std::vector<platform::ElementChange> classes;
+                        if (page) classes = collectAnswers(m_answers, *page, false).classChanges;
+                        m_browser->apply(classes, [this, done] {
+                          const std::optional<QString> path = platform::askForFile(
+                              dataFileRequest(platform::FileRequest::Kind::Save, this));
+                          // Failures are silent; a failed save keeps any earlier file.
+                          if (path) saveAnswers(m_answers, QFile::encodeName(*path).toStdString());
+                          done();
+                        });
                       });
 }
 

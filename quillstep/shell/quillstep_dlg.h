@@ -78,7 +78,7 @@ class CQuillstepDlg : public QDialog {
 
   void onSize(int cx, int cy);
   void onExit();
-  void onNew();
+  void onNew(Done done);
   void buildMenuBar();
   bool buildPages();
   void mapPageEvents();

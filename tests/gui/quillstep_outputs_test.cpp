@@ -15,6 +15,7 @@
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"
+#include "quillstep/output/mail_request.h"
 #include "quillstep/shell/dialog_print.h"
 #include "tests/gui/example_wizard.h"
 #include "tests/gui/gui_helpers.h"
@@ -173,15 +174,16 @@ TEST_F(Outputs, MailHandsBodyOrPagesToTheMailProgram) {
   ASSERT_TRUE(click("output_mail"));
   auto args = mailArguments();
   ASSERT_TRUE(args);
-  // Breaks go, the brandable marker stays; the mail program makes CR LF of LF.
-  const std::string body = withoutBreaks(gui_test::exampleLetter("\n"));
-  EXPECT_EQ(*args, (std::vector<std::string>{"--utf8", "--body", replaced(body, "\r\n", "\n")}));
+  // Breaks go, the brandable marker stays; the body travels in the address.
+  const std::string body = withoutBreaks(gui_test::exampleLetter("\r\n"));
+  EXPECT_EQ(*args, (std::vector<std::string>{quillstep::mailtoWithBody(body)}));
+  EXPECT_NE((*args)[0].find("Thank%20you.%0D%0ASee%20you%20soon."), std::string::npos);
 
   ASSERT_TRUE(click("ouptut_mailm"));
   args = mailArguments();
   ASSERT_TRUE(args);
   const Path folder = temp_ / "vlt_output";
-  EXPECT_EQ(*args, (std::vector<std::string>{"--utf8", "--attach", (folder / "page0.html").string(),
+  EXPECT_EQ(*args, (std::vector<std::string>{"--attach", (folder / "page0.html").string(),
                                              "--attach", (folder / "page1.html").string()}));
   EXPECT_NE(readText(folder / "page1.html").find("Best wishes"), std::string::npos);
   EXPECT_TRUE(prompts_.messages().empty());
@@ -306,8 +308,8 @@ TEST_F(Latin1LocaleOutputs, AnswersInTheCodePageReachClipboardMailAndDataFile) {
   installMailProgram();
   ASSERT_TRUE(click("output_mail"));
   const auto args = mailArguments();
-  ASSERT_TRUE(args && args->size() == 3);
-  EXPECT_NE((*args)[2].find("<b>Zo\xC3\xAB \xC2\xA3</b>"), std::string::npos);
+  ASSERT_TRUE(args && args->size() == 1);
+  EXPECT_NE((*args)[0].find("%3Cb%3EZo%C3%AB%20%C2%A3%3C%2Fb%3E"), std::string::npos);
 }
 
 }  // namespace
