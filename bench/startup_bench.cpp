@@ -59,7 +59,7 @@ struct Options {
   int runs = 15;
   int timeoutSeconds = 60;
   std::string bare = STARTUP_BARE;
-  std::string wizard = EXAMPLE_WIZARD_PROGRAM;
+  std::string wizard;  // empty: the example, packed by the bench without its advert
   std::string ebook = EXAMPLE_EBOOK_PROGRAM;
   std::string wizardManifest = EXAMPLE_WIZARD_MANIFEST;
   std::string ebookManifest = EXAMPLE_EBOOK_MANIFEST;
@@ -330,6 +330,19 @@ std::pair<int, int> wizardSize(const std::string& manifest) {
   return {package.settings.windowWidth, package.settings.windowHeight};
 }
 
+// The example wizard as the bench launches it: its start-up advert is a
+// window that waits for the user, before the first page, so it is left out.
+std::string packWizardWithoutAdvert(const std::string& manifest, const fs::path& target) {
+  packwriter::QuillstepPackage package;
+  std::string error;
+  if (!packtool::readManifest(manifest, package, error))
+    fail("cannot read " + manifest + ": " + error);
+  package.settings.adsEnabled = false;
+  if (!packwriter::writeQuillstepProgram(QUILLSTEP_STUB, package, target))
+    fail("cannot pack " + target.string());
+  return target.string();
+}
+
 std::string ebookTitle(const std::string& manifest) {
   packwriter::TarnwickPackage package;
   std::string error;
@@ -371,7 +384,9 @@ int main(int argc, char** argv) {
   subjects[0].label = "bare, " + size;
   subjects[0].argv = {options.bare, std::to_string(width), std::to_string(height), page};
   subjects[1].label = "example wizard";
-  subjects[1].argv = {options.wizard};
+  subjects[1].argv = {options.wizard.empty()
+                          ? packWizardWithoutAdvert(options.wizardManifest, root / "letter-wizard")
+                          : options.wizard};
   subjects[1].baseline = 0;
   subjects[2].label = "bare, maximized";
   subjects[2].argv = {options.bare, "--maximized", page};

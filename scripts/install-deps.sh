@@ -10,7 +10,7 @@ packages=(
   qt6-webchannel-dev libqt6webenginecore6-bin qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev
-  xvfb xauth x11-utils imagemagick xdg-utils poppler-utils fonts-dejavu-core locales
+  xvfb xauth x11-utils xdotool imagemagick xdg-utils poppler-utils fonts-dejavu-core locales
 )
 
 missing=()

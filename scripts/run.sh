@@ -44,19 +44,31 @@ fi
 
 "$program" &
 program_pid=$!
-# Wait for the window to appear and its page to render.
-window=""
-for _ in $(seq 100); do
-  window=$(xwininfo -root -tree 2>/dev/null | awk -v c="\"$caption\"" 'index($0, c) {print $1; exit}')
-  [[ -n "$window" ]] && break
-  sleep 0.2
-done
+# The window that shows first, the example wizard's advert or the program's
+# main window.
+visible_window() {
+  local w
+  for _ in $(seq 100); do
+    w=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1 || true)
+    [[ -n "$w" ]] && { echo "$w"; return; }
+    sleep 0.2
+  done
+}
+window=$(visible_window)
 sleep 3
+if [[ "$target" == example-wizard && -n "$window" ]]; then
+  # The advert comes before the wizard's first page: keep a picture of it,
+  # then close it with Return as a user would.
+  import -window root "${shot%.png}-advert.png"
+  xdotool windowfocus "$window" 2>/dev/null || true
+  xdotool key Return || true
+  sleep 1
+  window=$(visible_window)
+  sleep 3
+fi
 if [[ -n "$window" ]]; then
   import -window "$window" "$shot"
 else
   import -window root "$shot"
 fi
 kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
-echo "Screenshot of the running program: $shot"

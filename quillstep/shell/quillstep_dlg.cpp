@@ -249,6 +249,8 @@ void CQuillstepDlg::showAdvert() {
   if (!temp) return;
   if (!m_advert) m_advert = std::make_unique<CAdDialog>(m_adUpdater);
   m_advert->setPackage(m_exe, m_package.header, *temp, this);
+  // No caption is drawn; the name is for its taskbar entry.
+  m_advert->setWindowTitle(platform::fromAnsi(m_package.settings.title()));
   m_advert->exec();
 }
 

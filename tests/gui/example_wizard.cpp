@@ -36,6 +36,8 @@ void ExampleWizard::SetUp() {
   packwriter::QuillstepPackage package;
   std::string error;
   ASSERT_TRUE(packtool::readManifest(EXAMPLE_WIZARD "/manifest.json", package, error)) << error;
+  // The start-up advert waits for the user; the advert tests have their own.
+  package.settings.adsEnabled = false;
   program_ = dir_ / "letter-wizard";
   ASSERT_TRUE(packwriter::writeQuillstepProgram(QUILLSTEP_STUB, package, program_));
   dlg_ = std::make_unique<quillstep::CQuillstepDlg>(program_);
