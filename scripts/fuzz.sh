@@ -8,7 +8,7 @@ scripts/install-deps.sh
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$(nproc)"
 
-for target in quillstep_package quillstep_expansion quillstep_data_file tarnwick_viewer; do
+for target in quillstep_package quillstep_expansion quillstep_data_file quillstep_advert_page tarnwick_viewer; do
   work=build-fuzz/corpus-$target
   mkdir -p "$work"
   cp -n fuzz/corpus/$target/* "$work"/ 2>/dev/null || true

@@ -1,5 +1,7 @@
 #include "quillstep/advert/image_rewriter.h"
 
+#include <cstring>
+
 #include "platform/base/ascii.h"
 #include "quillstep/advert/ad_names.h"
 
@@ -15,27 +17,18 @@ bool pathCharacter(char c) {
   return letterOrDigit(c) || c == '-' || c == '.' || c == '/' || c == '\\' || c == '_';
 }
 
-// The next occurrence of the two spellings of a word at or after a point
-// that only moves forward. Each spelling is looked for again only once the
-// point has passed it, so a spelling the page lacks is scanned for once.
-class NextOfEither {
- public:
-  NextOfEither(std::string_view text, std::string_view lower, std::string_view upper)
-      : text_(text),
-        lower_(lower),
-        upper_(upper),
-        lowerAt_(text.find(lower)),
-        upperAt_(text.find(upper)) {}
-  std::size_t at(std::size_t from) {
-    if (lowerAt_ < from) lowerAt_ = text_.find(lower_, from);
-    if (upperAt_ < from) upperAt_ = text_.find(upper_, from);
-    return std::min(lowerAt_, upperAt_);
+// The next "<img" or "<IMG" at or after `from`, in one pass over the page.
+std::size_t nextImageTag(std::string_view page, std::size_t from) {
+  while (from < page.size()) {
+    const void* hit = std::memchr(page.data() + from, '<', page.size() - from);
+    if (!hit) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - page.data());
+    const std::string_view rest = page.substr(at, 4);
+    if (rest == "<img" || rest == "<IMG") return at;
+    from = at + 1;
   }
-
- private:
-  std::string_view text_, lower_, upper_;
-  std::size_t lowerAt_, upperAt_;
-};
+  return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -44,9 +37,9 @@ std::string rewriteImages(std::string_view page, const ImageSources& sources) {
   out.reserve(page.size() + page.size() / 4);
   std::size_t cursor = 0;
   std::size_t k = 0;
-  NextOfEither tags(page, "<img", "<IMG");
+  std::string url;
   while (cursor < page.size()) {
-    const std::size_t start = tags.at(cursor);
+    const std::size_t start = nextImageTag(page, cursor);
     if (start == std::string_view::npos) break;
     out.append(page, cursor, start - cursor);
     const std::size_t close = page.find('>', start);
@@ -77,15 +70,14 @@ std::string rewriteImages(std::string_view page, const ImageSources& sources) {
       while (valueEnd < tag.size() && pathCharacter(tag[valueEnd]))
         ++valueEnd;
     }
-    const std::string value(tag.substr(valueStart, valueEnd - valueStart));
+    const std::string_view value = tag.substr(valueStart, valueEnd - valueStart);
 
-    std::string url;
     if (platform::startsWithNoCase(value, "http://"))
-      url = value;
+      url.assign(value);
     else if (value.starts_with('/'))
-      url = sources.siteRoot + value.substr(1);
+      url.assign(sources.siteRoot).append(value.substr(1));
     else
-      url = sources.pageFolderUrl + value;
+      url.assign(sources.pageFolderUrl).append(value);
 
     out += '"';
     out += sources.fetch(k++, url);
