@@ -16,6 +16,7 @@
 
 #include "platform/base/file_url_text.h"
 #include "platform/base/temp_folder.h"
+#include "platform/qt/browser_bridge.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"
 #include "platform/qt/scripted_prompts.h"
@@ -343,6 +344,38 @@ TEST_F(MainWindowPromotion, TheAdvertComesBeforeThePagesAndAgainOnExit) {
   ASSERT_TRUE(menuCommand(*dlg, "E&xit"));
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(dlg->ended());
+}
+
+TEST_F(MainWindowPromotion, ASilentAdvertServerDelaysNeitherTheAdvertNorTheFirstPage) {
+  server_.answer("/ads/offer.html", Answer::silent());
+  auto p = withAdvert(true, false);
+  p.advert->onlineUpdate = true;
+  p.advert->onlineUrl = server_.url("/ads/offer.html");
+  auto dlg = open(p);
+  const auto start = Clock::now();
+  whileModal([](QWidget*) {});
+  ASSERT_TRUE(dlg->initDialog());
+  dlg->show();
+  ASSERT_TRUE(gui_test::waitUntil([&] { return dlg->currentStep() == 0; }));
+  ASSERT_TRUE(gui_test::waitForDocument(dlg->browser()->view()));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(dlg->adUpdater().ended(), 0);  // the download still waits
+  const auto closing = Clock::now();
+  dlg.reset();
+  EXPECT_LT(Clock::now() - closing, std::chrono::seconds(5));
+}
+
+TEST_F(MainWindowPromotion, AnUnreadableExecutableShowsTheExtractionError) {
+  const PackageHeader header = pack(false, "");
+  AdUpdater updater;
+  CAdDialog dialog(updater);
+  dialog.setPackage(dir_ / "app" / "missing", header, temp_, nullptr);
+  EXPECT_EQ(dialog.exec(), 1);
+  ASSERT_EQ(prompts_.messages().size(), 1u);
+  EXPECT_EQ(prompts_.messages()[0].text, "AdData extraction error!");
+  EXPECT_EQ(prompts_.messages()[0].caption, "Error");
+  EXPECT_EQ(prompts_.messages()[0].icon, platform::PromptIcon::Stop);
+  EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(MainWindowPromotion, TheCloseBoxHidesTheWindowThenShowsTheAdvert) {
