@@ -119,9 +119,9 @@ TEST_F(Advert, WindowGeometryFrameAndKeys) {
     EXPECT_EQ(image.pixelColor(401, 315), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(10, 329), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(10, 315), QColor(Qt::white));
-    EXPECT_TRUE(gui_test::waitUntil(
-        [&] { return gui_test::pageText(dialog.view()).trimmed() == "Packaged advert"; }))
-        << dialog.view()->url().toString().toStdString();
+    EXPECT_TRUE(gui_test::waitUntil([&] {
+      return gui_test::pageText(dialog.view()).trimmed() == "Packaged advert";
+    })) << dialog.view()->url().toString().toStdString();
   });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   EXPECT_EQ(dialog.shownPage(), temp_ / "vlt_temp" / "index.html");
@@ -270,8 +270,9 @@ TEST_F(Advert, ADownloadedPageReadsNoLocalFileOutsideItsFolders) {
   whileModal([&](QWidget*) {
     QWebEngineView* view = dialog.view();
     ASSERT_TRUE(gui_test::waitUntil([&] {
-      return !gui_test::evaluate(view, "document.getElementById('other') ? "
-                                       "document.getElementById('other').textContent : ''")
+      return !gui_test::evaluate(view,
+                                 "document.getElementById('other') ? "
+                                 "document.getElementById('other').textContent : ''")
                   .toString()
                   .isEmpty() &&
              gui_test::evaluate(view, "document.getElementById('inside').complete").toBool();

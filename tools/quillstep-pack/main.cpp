@@ -1,57 +1,82 @@
 // quillstep-pack: packs a wizard (manifest + files) onto the Quillstep stub,
 // or prints what a packed program holds.
 
-#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "tools/common/command_line.h"
 #include "tools/quillstep-pack/manifest.h"
 #include "tools/quillstep-pack/program_report.h"
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: quillstep-pack --stub STUB --manifest MANIFEST.json --output PROGRAM\n"
-               "       quillstep-pack --inspect PROGRAM\n";
-  return 2;
-}
+constexpr char kUsage[] =
+    "usage: quillstep-pack [--stub STUB] --manifest MANIFEST.json --output PROGRAM\n"
+    "       quillstep-pack --inspect PROGRAM\n"
+    "       quillstep-pack --help | --version\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Packs a wizard onto the Quillstep program: the result is one executable that\n"
+    "asks the wizard's questions and writes its outputs.\n"
+    "\n"
+    "  --manifest FILE   the wizard, a JSON file; its file names are relative to it\n"
+    "  --output FILE     the program to write\n"
+    "  --stub FILE       the Quillstep program to pack onto (default: the one\n"
+    "                    installed with this command)\n"
+    "  --inspect FILE    print what a packed program holds\n"
+    "\n"
+    "Manifest keys: settings (title, windowWidth, windowHeight, outputButtons, ...),\n"
+    "recipe (the output template), fields (the questions), companions, images,\n"
+    "style, links, about, trailer, advert. Unknown keys are refused. The README\n"
+    "lists every key.\n"
+    "\n"
+    "Exit codes: 0 done, 1 bad input (the message names the file), 2 usage.\n"
+    "\n"
+    "Example:\n"
+    "  quillstep-pack --manifest letter/manifest.json --output letter-wizard\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stub, manifest, output, inspect;
-  for (int i = 1; i < argc; ++i) {
-    auto next = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    if (!std::strcmp(argv[i], "--stub")) {
-      if (!next(stub)) return usage();
-    } else if (!std::strcmp(argv[i], "--manifest")) {
-      if (!next(manifest)) return usage();
-    } else if (!std::strcmp(argv[i], "--output")) {
-      if (!next(output)) return usage();
-    } else if (!std::strcmp(argv[i], "--inspect")) {
-      if (!next(inspect)) return usage();
-    } else {
-      return usage();
+  packtool::CommandOptions options;
+  std::string error;
+  if (!packtool::parseCommandLine(argc, argv, options, error)) {
+    std::cerr << "quillstep-pack: " << error << "\n" << kUsage;
+    return packtool::kExitUsage;
+  }
+  if (options.help) {
+    std::cout << kUsage << kHelp;
+    return packtool::kExitDone;
+  }
+  if (options.version) {
+    std::cout << "quillstep-pack " << PROJECT_VERSION << "\n";
+    return packtool::kExitDone;
+  }
+  if (!options.inspect.empty())
+    return packtool::inspectProgram(options.inspect, std::cout) ? packtool::kExitDone
+                                                                : packtool::kExitBadInput;
+
+  std::filesystem::path stub = options.stub;
+  if (stub.empty()) {
+    stub = packtool::installedStub(QUILLSTEP_STUB_FROM_BIN);
+    if (!std::filesystem::is_regular_file(stub)) {
+      std::cerr << "quillstep-pack: no Quillstep program installed at " << stub.string()
+                << "; give one with --stub\n";
+      return packtool::kExitBadInput;
     }
   }
-  if (!inspect.empty()) return packtool::inspectProgram(inspect, std::cout) ? 0 : 1;
-  if (stub.empty() || manifest.empty() || output.empty()) return usage();
-
   packwriter::QuillstepPackage package;
-  std::string error;
-  if (!packtool::readManifest(manifest, package, error)) {
-    std::cerr << "quillstep-pack: " << error << "\n";
-    return 1;
+  if (!packtool::readManifest(options.manifest, package, error)) {
+    std::cerr << "quillstep-pack: " << options.manifest << ": " << error << "\n";
+    return packtool::kExitBadInput;
   }
-  auto written = packwriter::writeQuillstepProgram(stub, package, output);
+  auto written = packwriter::writeQuillstepProgram(stub, package, options.output);
   if (!written) {
     std::cerr << "quillstep-pack: " << written.failure().detail << "\n";
-    return 1;
+    return packtool::kExitBadInput;
   }
-  std::cout << "wrote " << output << " (" << *written << " bytes)\n";
-  return 0;
+  std::cout << "wrote " << options.output << " (" << *written << " bytes)\n";
+  return packtool::kExitDone;
 }

@@ -1,0 +1,29 @@
+# What `cmake --install` puts where, and the Debian package CPack makes of it.
+if(BUILD_GUI)
+  install(TARGETS quillstep DESTINATION ${QUILLSTEP_STUB_INSTALL_DIR})
+  install(TARGETS tarnwick DESTINATION ${TARNWICK_STUB_INSTALL_DIR})
+endif()
+install(TARGETS quillstep-pack tarnwick-merge DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/wizard ${PROJECT_SOURCE_DIR}/examples/ebook
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillstep-tarnwick)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Quillstep and Tarnwick developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Packaged wizards and ebooks: the Quillstep and Tarnwick programs and their authoring commands")
+set(CPACK_PACKAGE_DESCRIPTION
+    "quillstep-pack packs a wizard (questions, an output template, images) onto the\n"
+    "Quillstep program; tarnwick-merge merges an ebook's pages into the Tarnwick viewer.\n"
+    "The results are single executables that need only the libraries of this package.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillstep and Tarnwick developers <maintainers@quillstep.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+# Library dependencies come from the binaries; the engine's helper process,
+# the platform plugins and the desktop commands are no libraries of theirs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, qt6-qpa-plugins, xdg-utils")
+include(CPack)

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the release preset and its Debian package, unpacks the package into a
+# scratch root and, with the unpacked commands alone (no --stub), packs the
+# example wizard and merges the example ebook, checks them with --inspect and
+# runs the packed wizard under Xvfb until its first page has loaded. Prints
+# the stub and package sizes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+[[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
+export QT_LOGGING_RULES="qt.webenginecontext=false"
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+rm -f build-release/*.deb
+(cd build-release && cpack >/dev/null)
+deb=$(ls build-release/*.deb)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+bin="$scratch/root/usr/bin"
+
+# The package states what it needs: Qt WebEngine among its dependencies.
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libqt6webenginewidgets6' <<<"$depends" || { echo "Depends lacks Qt WebEngine: $depends"; exit 1; }
+
+"$bin/quillstep-pack" --version
+"$bin/tarnwick-merge" --version
+
+# The example wizard's start-up advert waits for a user; this run has none.
+mkdir "$scratch/wizard"
+cp -r examples/wizard/. "$scratch/wizard/"
+sed -i 's/"adsEnabled": true/"adsEnabled": false/' "$scratch/wizard/manifest.json"
+"$bin/quillstep-pack" --manifest "$scratch/wizard/manifest.json" --output "$scratch/letter-wizard"
+"$bin/tarnwick-merge" --manifest examples/ebook/manifest.json --output "$scratch/garden-notes"
+"$bin/quillstep-pack" --inspect "$scratch/letter-wizard" | grep -q 'recipe: fileCount [1-9]'
+"$bin/tarnwick-merge" --inspect "$scratch/garden-notes" | grep -q 'index.html'
+
+# A usage error is 2, bad input 1.
+set +e
+"$bin/quillstep-pack" --bogus >/dev/null 2>&1; usage=$?
+"$bin/quillstep-pack" --manifest "$scratch/missing.json" --output "$scratch/x" >/dev/null 2>&1; bad=$?
+set -e
+[[ $usage -eq 2 && $bad -eq 1 ]] || { echo "exit codes: usage $usage, bad input $bad"; exit 1; }
+
+# The packed wizard, to its first page (the program reports it on a descriptor).
+mark="$scratch/first-page"
+export TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/config"
+mkdir -m 700 "$TMPDIR" "$XDG_CONFIG_HOME"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  FIRST_PAGE_MARK_FD=3 "$1" 3>"$2" &
+  pid=$!
+  for _ in $(seq 300); do grep -q "first-page" "$2" 2>/dev/null && break; sleep 0.1; done
+  kill "$pid"; wait "$pid" || true' _ "$scratch/letter-wizard" "$mark"
+grep -q '^first-page ok ' "$mark" || { echo "the packed wizard showed no first page"; cat "$mark"; exit 1; }
+
+stubs=$(find "$scratch/root/usr/lib" -type f \( -name quillstep -o -name tarnwick \))
+for s in $stubs; do echo "stub $(basename "$s"): $(stat -c %s "$s") bytes"; done
+echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes"
+echo "Depends: $depends"
+echo "package check passed"
