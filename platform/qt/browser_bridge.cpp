@@ -59,9 +59,14 @@ BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePag
           [newWindows](QWebEngineNewWindowRequest& request) {
             const QUrl url = request.requestedUrl();
             const QString scheme = url.scheme().toLower();
-            if (newWindows == NewWindows::Any || scheme == QLatin1String("http") ||
-                scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+            if (newWindows == NewWindows::Any) {
               openExternally(url);
+              return;
+            }
+            const bool webOrMail = scheme == QLatin1String("http") ||
+                                   scheme == QLatin1String("https") ||
+                                   scheme == QLatin1String("mailto");
+            if (webOrMail && request.isUserInitiated()) openExternally(url);
           });
 }
 

@@ -23,7 +23,9 @@ class BrowserPage : public QWebEnginePage {
  public:
   using NavigationHook = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
   // Which new windows a page may open in the user's browser: any address,
-  // or (for pages that may have come from the web) web and mail addresses.
+  // or (for pages that may have come from the web) web and mail addresses,
+  // and only when the user asked for them with a click or a key, so a page's
+  // script cannot open windows of its own accord.
   enum class NewWindows { Any, WebOnly };
   explicit BrowserPage(QObject* parent, NewWindows newWindows = NewWindows::Any);
   void setNavigationHook(NavigationHook hook) { hook_ = std::move(hook); }

@@ -31,9 +31,14 @@ inline constexpr PixelRect kAboutDialog = dialogRect(0, 0, 333, 116);
 inline constexpr PixelRect kAboutBrowser = dialogRect(7, 7, 319, 88);
 inline constexpr PixelRect kAboutOkButton = dialogRect(138, 97, 50, 14);
 
-// The advert window around a panel of the package's size: a 1-pixel margin
-// and a 30-pixel band below for the Close button, which keeps its template
-// size of 50 x 14 units.
+// The largest advert panel side in pixels. A package may give any 32-bit
+// size; beyond every screen a larger panel only costs memory, and near the
+// 32-bit limit the window's size would overflow and the browser engine fails.
+inline constexpr int kMaxAdvertPanel = 8192;
+
+// The advert window around a panel of the package's size (each side at most
+// kMaxAdvertPanel): a 1-pixel margin and a 30-pixel band below for the Close
+// button, which keeps its template size of 50 x 14 units.
 struct AdWindowLayout {
   int width = 0;
   int height = 0;
@@ -42,11 +47,13 @@ struct AdWindowLayout {
 };
 
 constexpr AdWindowLayout adWindowLayout(int panelWidth, int panelHeight) {
+  if (panelWidth > kMaxAdvertPanel) panelWidth = kMaxAdvertPanel;
+  if (panelHeight > kMaxAdvertPanel) panelHeight = kMaxAdvertPanel;
   AdWindowLayout l;
   l.width = panelWidth + 2;
   l.height = panelHeight + 30;
   l.browser = {1, 1, panelWidth, panelHeight};
-  // Integer division toward zero, as the window has always placed it.
+  // Integer division toward zero: 401 puts the button at 170, as 400 does.
   l.closeButton = {panelWidth / 2 - 30, panelHeight + 5, dialogUnitsX(50), dialogUnitsY(14)};
   return l;
 }

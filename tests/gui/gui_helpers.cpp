@@ -56,10 +56,13 @@ bool clickElement(QWebEngineView* view, const QString& id) {
 }
 
 bool waitForDocument(QWebEngineView* view, int ms) {
+  // The view's first, empty document counts as complete before the page it
+  // was sent to has replaced it.
   return waitUntil(
       [view] {
         QVariant v =
-            evaluate(view, QStringLiteral("document.readyState === 'complete' && document.body && "
+            evaluate(view, QStringLiteral("location.href !== 'about:blank' && "
+                                          "document.readyState === 'complete' && document.body && "
                                           "document.body.getBoundingClientRect().height > 0"));
         return v.toBool();
       },

@@ -262,7 +262,8 @@ TEST_F(Advert, ADownloadedPageReadsNoLocalFileOutsideItsFolders) {
           "<a id=web href=\"more.html\">more</a> <a id=file href=\"" +
           platform::fileUrlText(dir_ / "secret.txt") + "\" target=\"_blank\">file</a>" +
           xhr(platform::fileUrlText(cache() / cachePageName(url)), "own") +
-          xhr(platform::fileUrlText(dir_ / "secret.txt"), "other") + "</body></html>");
+          xhr(platform::fileUrlText(dir_ / "secret.txt"), "other") +
+          "<script>window.open('http://ads.example/popup.html');</script></body></html>");
   const PackageHeader header = pack(true, url);
   AdUpdater updater;
   CAdDialog dialog(updater);
@@ -286,6 +287,8 @@ TEST_F(Advert, ADownloadedPageReadsNoLocalFileOutsideItsFolders) {
               0);
     EXPECT_EQ(gui_test::evaluate(view, "document.getElementById('outside').naturalWidth").toInt(),
               0);
+    // The page's script cannot open windows by itself.
+    EXPECT_TRUE(opened_.empty());
     // Links go to a window named "_new": the user's browser, web addresses only.
     ASSERT_TRUE(gui_test::clickElement(view, "web"));
     ASSERT_TRUE(gui_test::waitUntil([&] { return !opened_.empty(); }));

@@ -48,15 +48,18 @@ TEST_F(HttpGet, EachFailureIsReportedAsSuch) {
   server_.answer("/cut", Answer::dropped(std::string(3000, 'x')));
   server_.answer("/loop", Answer::redirect(server_.url("/loop")));
   server_.answer("/big", Answer::ok(std::string(5000, 'b')));
+  // A redirect may lead to the web only, never to a local file.
+  server_.answer("/tofile", Answer::redirect("file:///etc/hostname"));
   struct Case {
     const char* path;
     HttpError error;
   };
   auto o = options();
   o.maxBytes = 4096;
-  for (const Case& c : {Case{"/gone", HttpError::Status}, Case{"/broken", HttpError::Status},
-                        Case{"/cut", HttpError::Incomplete}, Case{"/loop", HttpError::NotReached},
-                        Case{"/big", HttpError::TooLarge}}) {
+  for (const Case& c :
+       {Case{"/gone", HttpError::Status}, Case{"/broken", HttpError::Status},
+        Case{"/cut", HttpError::Incomplete}, Case{"/loop", HttpError::NotReached},
+        Case{"/big", HttpError::TooLarge}, Case{"/tofile", HttpError::NotReached}}) {
     auto result = platform::httpGetToFile(server_.hostPort(), c.path, file(), o);
     ASSERT_FALSE(result) << c.path;
     EXPECT_EQ(result.code(), c.error) << c.path << " " << result.failure().detail;

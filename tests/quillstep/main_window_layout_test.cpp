@@ -79,6 +79,16 @@ TEST(DialogLayouts, AdvertWindowAndAboutDialogInPixels) {
   EXPECT_EQ(ad.closeButton, (PixelRect{170, 305, 75, 23}));
   EXPECT_EQ(quillstep::adWindowLayout(401, 300).closeButton.x, 170);
   EXPECT_EQ(quillstep::adWindowLayout(-61, 0).closeButton.x, -60);  // toward zero
+  // A package's panel size near the 32-bit limit neither overflows nor
+  // reaches the browser engine: each side stops at the largest panel.
+  for (int huge : {8193, 100000, 2147483647}) {
+    const auto big = quillstep::adWindowLayout(huge, huge);
+    EXPECT_EQ(big.width, 8194) << huge;
+    EXPECT_EQ(big.height, 8222) << huge;
+    EXPECT_EQ(big.browser, (PixelRect{1, 1, 8192, 8192})) << huge;
+    EXPECT_EQ(big.closeButton.x, 4066) << huge;
+  }
+  EXPECT_EQ(quillstep::adWindowLayout(8192, 300).width, 8194);
 
   EXPECT_EQ(quillstep::kAboutDialog, (PixelRect{0, 0, 500, 189}));
   EXPECT_EQ(quillstep::kAboutBrowser, (PixelRect{11, 11, 479, 143}));
