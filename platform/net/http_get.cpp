@@ -118,7 +118,19 @@ bool requestableHost(std::string_view host) {
     if (c < '0' || c > '9') return false;
     value = value * 10 + static_cast<unsigned>(c - '0');
   }
-  return value >= 1 && value <= 65535;
+  return requestablePort(value);
+}
+
+bool requestablePort(unsigned port) {
+  // Web ports, and high ports other than those of services that a request
+  // shaped like HTTP could be made to talk to (as browsers refuse them).
+  static constexpr unsigned kRefused[] = {1719, 1720, 1723, 2049, 3659, 4045, 5060, 5061, 6000,
+                                          6566, 6665, 6666, 6667, 6668, 6669, 6697, 10080};
+  if (port == 80 || port == 443) return true;
+  if (port < 1024 || port > 65535) return false;
+  for (unsigned refused : kRefused)
+    if (port == refused) return false;
+  return true;
 }
 
 Result<Done, HttpError> httpGetToFile(std::string_view host, std::string_view path,

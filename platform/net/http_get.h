@@ -48,7 +48,9 @@ Result<std::string, HttpError> httpGetText(std::string_view host, std::string_vi
                                            std::size_t keepBytes, const HttpGetOptions& options);
 
 // Whether host is a name or IPv4 address (letters, digits, "-", ".") with an
-// optional ":port" of 1 to 65535.
+// optional ":port" that requestablePort allows.
 bool requestableHost(std::string_view host);
+// 80, 443, or a port from 1024 up that is not a known non-web service's.
+bool requestablePort(unsigned port);
 
 }  // namespace platform

@@ -66,15 +66,21 @@ AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
   auto bytes = platform::readWholeFile(page);
   if (!bytes) return AdUpdate::PageNotFetched;
 
-  // Images that arrived whole, by the names they get in the cache.
-  std::vector<std::pair<std::string, std::filesystem::path>> images;
+  // Every image's name in the cache, and the file it arrived in (none when
+  // it did not arrive).
+  std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> images;
   ImageSources sources;
   sources.siteRoot = siteRoot(onlineUrl);
   sources.pageFolderUrl = pageFolderUrl(onlineUrl);
   sources.fetch = [&](std::size_t k, const std::string& url) {
     const std::string name = std::to_string(k) + places.exeName;
-    const std::filesystem::path file = staging.file(name);
-    if (!isStopped() && fetch(url, file)) images.emplace_back(name, file);
+    // A page may name images without end; past the limit they stay missing.
+    std::optional<std::filesystem::path> arrived;
+    if (k < kMaxAdvertImages && !isStopped()) {
+      std::filesystem::path file = staging.file(name);
+      if (fetch(url, file)) arrived = std::move(file);
+    }
+    images.emplace_back(name, std::move(arrived));
     return platform::fileUrlText(places.cacheFolder / name);
   };
   const std::string rewritten = withBaseTag(rewriteImages(asText(*bytes), sources), onlineUrl);
@@ -85,9 +91,12 @@ AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
   if (!std::filesystem::is_directory(places.cacheFolder, error)) return AdUpdate::CacheUnwritable;
   // Each file is written beside its final name and renamed over it, so the
   // cache never holds half a file; the page comes last, after its images.
+  // An image that did not arrive gets an empty file: the page shows a gap,
+  // not an earlier download's picture of the same number.
   for (const auto& [name, file] : images) {
-    if (auto image = platform::readWholeFile(file))
-      platform::replaceFile(places.cacheFolder / name, asText(*image));
+    std::optional<std::vector<std::uint8_t>> image;
+    if (file) image = platform::readWholeFile(*file);
+    platform::replaceFile(places.cacheFolder / name, image ? asText(*image) : std::string());
   }
   if (!platform::replaceFile(places.cacheFolder / pageName, rewritten))
     return AdUpdate::CacheUnwritable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,6 +11,9 @@ namespace quillstep {
 
 inline constexpr char kCacheFolderName[] = "cache";
 inline constexpr char kStagingPrefix[] = "vlt_cachetemp-";
+// Images of one page fetched at most, and bytes of one download in all.
+inline constexpr std::size_t kMaxAdvertImages = 1000;
+inline constexpr std::uint64_t kMaxAdvertBytes = 64ull << 20;
 inline constexpr char kAdUserAgent[] =
     "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; .NET CLR 1.1.4322)";
 
@@ -40,7 +44,8 @@ enum class AdUpdate { Published, PageNotFetched, Stopped, CacheUnwritable, Stagi
 // to the web) with its links going to a window named "_new", and publishes
 // page and images in the cache folder. Nothing is published unless the page
 // arrived whole and the run was not stopped; an image that did not arrive
-// keeps its local reference and is missing. The staging folder is removed.
+// (or one past the first kMaxAdvertImages) keeps its local reference and is
+// published as an empty file, a gap. The staging folder is removed.
 AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
                        const FetchToFile& fetch, const std::function<bool()>& stopped = {});
 

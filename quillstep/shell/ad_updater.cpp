@@ -25,10 +25,18 @@ void AdUpdater::start(std::string onlineUrl, AdCachePlaces places) {
         platform::HttpGetOptions options;
         options.userAgent = kAdUserAgent;
         options.cancel = &shared->cancel;
-        const FetchToFile fetch = [&options](const std::string& address,
-                                             const std::filesystem::path& file) {
+        // One budget for the page and all its images together.
+        std::uint64_t budget = kMaxAdvertBytes;
+        const FetchToFile fetch = [&options, &budget](const std::string& address,
+                                                      const std::filesystem::path& file) {
+          if (budget == 0) return false;
+          options.maxBytes = budget;
           const DownloadAddress a = splitDownloadAddress(address);
-          return static_cast<bool>(platform::httpGetToFile(a.host, a.path, file, options));
+          if (!platform::httpGetToFile(a.host, a.path, file, options)) return false;
+          std::error_code error;
+          const std::uintmax_t size = std::filesystem::file_size(file, error);
+          budget -= error ? budget : std::min<std::uint64_t>(budget, size);
+          return true;
         };
         result = updateAdCache(url, places, fetch, [&] { return shared->cancel.load(); });
       }

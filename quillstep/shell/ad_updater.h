@@ -28,6 +28,8 @@ class AdUpdater {
   // Starts a download of the online page into the cache; it waits for any
   // earlier one to end first.
   void start(std::string onlineUrl, AdCachePlaces places);
+  // Tells what runs or waits to stop, without waiting.
+  void cancel() { shared_->cancel = true; }
   // Cancels what runs or waits, and waits for it up to `limit`; a download
   // still running then is left to end with the process.
   void finish(std::chrono::milliseconds limit = kExitWait);

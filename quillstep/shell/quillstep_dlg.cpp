@@ -79,7 +79,11 @@ CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, Deployment deployment, Q
   m_footer->hide();
 }
 
-CQuillstepDlg::~CQuillstepDlg() = default;
+CQuillstepDlg::~CQuillstepDlg() {
+  // Both background fetches stop at once, so their waits overlap.
+  if (m_referral) m_referral->cancel();
+  m_adUpdater.cancel();
+}
 
 bool CQuillstepDlg::initDialog() {
   if (m_initialised) return !m_ended;

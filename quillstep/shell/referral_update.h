@@ -28,6 +28,8 @@ class ReferralUpdate {
   ReferralUpdate& operator=(const ReferralUpdate&) = delete;
 
   bool done() const { return done_->load(); }
+  // Tells the fetch to stop, without waiting.
+  void cancel() { *cancel_ = true; }
 
  private:
   std::shared_ptr<std::atomic<bool>> cancel_;

@@ -104,12 +104,16 @@ TEST_F(HttpGet, ASilentServerIsLeftAfterTheStallTimeOrACancel) {
 }
 
 TEST_F(HttpGet, AddressesAndTargetsThatAreRefused) {
-  for (const char* host : {"", "HTTP:", "a b", "host:0", "host:65536", "host:", "host:8x", "h/x"}) {
+  // Ports of mail, shell and other services are refused like malformed hosts.
+  for (const char* host : {"", "HTTP:", "a b", "host:0", "host:65536", "host:", "host:8x", "h/x",
+                           "127.0.0.1:25", "127.0.0.1:22", "host:1023", "host:6667"}) {
     auto r = platform::httpGetToFile(host, "/", file(), options());
     ASSERT_FALSE(r) << host;
     EXPECT_EQ(r.code(), HttpError::BadAddress) << host;
   }
   EXPECT_TRUE(platform::requestableHost("ads.example:8080"));
+  EXPECT_TRUE(platform::requestableHost("ads.example:443"));
+  EXPECT_TRUE(platform::requestableHost("ads.example:80"));
   EXPECT_TRUE(platform::requestableHost("127.0.0.1"));
 
   // A link at the target's name is not followed.

@@ -61,10 +61,24 @@ TEST_F(AdvertUpdate, PublishesTheRewrittenPageWithItsImages) {
                 platform::fileUrlText(cached("0Tool")) + "\"><IMG SRC=\"" +
                 platform::fileUrlText(cached("1Tool")) + "\"></html>");
   EXPECT_EQ(readText(cached("0Tool")), "PNG");
-  EXPECT_FALSE(std::filesystem::exists(cached("1Tool")));  // not served: missing
+  EXPECT_EQ(readText(cached("1Tool")), "");  // not served: a gap, whatever was there before
   EXPECT_EQ(findCachedAdPage(dir_ / "cache", kUrl), cached(cachePageName(kUrl)));
   EXPECT_FALSE(findCachedAdPage(dir_ / "cache", "http://ads.example/other.html"));
   EXPECT_FALSE(stagingLeft());
+}
+
+TEST_F(AdvertUpdate, APageFetchesOnlyItsFirstThousandImages) {
+  std::string page;
+  for (int i = 0; i < 1002; ++i)
+    page += "<img src=\"i" + std::to_string(i) + ".png\">";
+  served_[kUrl] = page;
+  EXPECT_EQ(updateAdCache(kUrl, places_, fetcher()), AdUpdate::Published);
+  EXPECT_EQ(requested_.size(), 1u + kMaxAdvertImages);
+  EXPECT_EQ(requested_.back(), "http://ads.example/a/i999.png");
+  // The rest keep their local references and show as gaps.
+  const std::string cachedPage = readText(cached(cachePageName(kUrl)));
+  EXPECT_NE(cachedPage.find(platform::fileUrlText(cached("1001Tool"))), std::string::npos);
+  EXPECT_EQ(readText(cached("1001Tool")), "");
 }
 
 TEST_F(AdvertUpdate, AFailedOrStoppedRunKeepsTheLastGoodPage) {
