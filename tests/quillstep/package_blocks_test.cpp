@@ -196,7 +196,7 @@ TEST(PackageWriter, AProgramOnAFullDeviceIsReportedUnwritable) {
                                              dir / "wizard");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.code(), packwriter::WriteError::OutputUnwritable);
-  EXPECT_EQ(r.failure().detail, (dir / "wizard").string());
+  EXPECT_EQ(r.failure().detail, "cannot write " + (dir / "wizard").string());
 }
 
 }  // namespace

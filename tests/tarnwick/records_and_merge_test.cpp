@@ -113,7 +113,7 @@ TEST(MergeCommand, AnEbookOnAFullDeviceIsReportedUnwritable) {
   auto r = packwriter::writeTarnwickEbook(dir / "stub", p, dir / "book");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.code(), packwriter::WriteError::OutputUnwritable);
-  EXPECT_EQ(r.failure().detail, (dir / "book").string());
+  EXPECT_EQ(r.failure().detail, "cannot write " + (dir / "book").string());
 }
 
 TEST(MergeCommand, ReadsItsManifest) {

@@ -226,12 +226,12 @@ WriteResult<std::uint64_t> writeQuillstepProgram(const std::filesystem::path& st
                                                  const QuillstepPackage& package,
                                                  const std::filesystem::path& output) {
   auto stubBytes = platform::readWholeFile(stub);
-  if (!stubBytes) return fail(WriteError::StubUnreadable, stub.string());
+  if (!stubBytes) return fail(WriteError::StubUnreadable, "cannot read the stub " + stub.string());
   auto bytes = buildQuillstepPackage(package, stubBytes->size());
   if (!bytes) return bytes.failure();
   auto out = platform::FileWriter::create(output);
   if (!out || !out->write(*stubBytes) || !out->write(*bytes) || !out->close())
-    return fail(WriteError::OutputUnwritable, output.string());
+    return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
   ::chmod(output.c_str(), 0755);
   return static_cast<std::uint64_t>(stubBytes->size() + bytes->size());
 }

@@ -123,7 +123,7 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
                                               const TarnwickPackage& p,
                                               const std::filesystem::path& output) {
   auto stub = platform::readWholeFile(stubPath);
-  if (!stub) return fail(WriteError::StubUnreadable, stubPath.string());
+  if (!stub) return fail(WriteError::StubUnreadable, "cannot read the stub " + stubPath.string());
   std::vector<std::uint64_t> sizes;
   for (const TarnwickFile& file : p.files) {
     if (file.source.empty()) {
@@ -139,7 +139,8 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
   if (!filled) return filled.failure();
 
   auto out = platform::FileWriter::create(output);
-  if (!out || !out->write(*stub)) return fail(WriteError::OutputUnwritable, output.string());
+  if (!out || !out->write(*stub))
+    return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
   std::uint64_t total = stub->size();
   for (std::size_t i = 0; i < p.files.size(); ++i) {
     const TarnwickFile& file = p.files[i];
@@ -150,10 +151,10 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
       auto in = platform::FileReader::open(file.source);
       ok = in && in->copyTo(out->fd(), 0, sizes[i], 1 << 20) == sizes[i];
     }
-    if (!ok) return fail(WriteError::OutputUnwritable, output.string());
+    if (!ok) return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
     total += sizes[i];
   }
-  if (!out->close()) return fail(WriteError::OutputUnwritable, output.string());
+  if (!out->close()) return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
   ::chmod(output.c_str(), 0755);
   return total;
 }
