@@ -14,7 +14,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quillstep and Tarnwick developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Packaged wizards and ebooks: the Quillstep and Tarnwick programs and their authoring commands")
-set(CPACK_PACKAGE_DESCRIPTION
+# One string: separate arguments would make a list, joined with ";".
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "quillstep-pack packs a wizard (questions, an output template, images) onto the\n"
     "Quillstep program; tarnwick-merge merges an ebook's pages into the Tarnwick viewer.\n"
     "The results are single executables that need only the libraries of this package.")

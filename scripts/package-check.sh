@@ -25,17 +25,46 @@ bin="$scratch/root/usr/bin"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6webenginewidgets6' <<<"$depends" || { echo "Depends lacks Qt WebEngine: $depends"; exit 1; }
 
+# The packages the README tells a receiver to install bring everything the
+# package depends on (when this machine's package lists can tell).
+receivers=$(awk '/^\*\*Receiving/ {p = 1} p' README.md | tr '\n' ' ' | grep -o '`[^`]*`' | head -1 | tr -d '`')
+if apt-cache show libqt6webenginewidgets6 >/dev/null 2>&1; then
+  # shellcheck disable=SC2086
+  brought=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+              --no-breaks --no-replaces --no-enhances $receivers 2>/dev/null | grep -v '^ ')
+  for need in $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | sort -u); do
+    grep -qx "$need" <<<"$brought" \
+      || { echo "the README's packages for receivers ($receivers) do not bring $need"; exit 1; }
+  done
+else
+  echo "no package lists: the README's packages for receivers are not checked"
+fi
+
 "$bin/quillstep-pack" --version
 "$bin/tarnwick-merge" --version
 
+# The examples as installed, where the README points.
+examples="$scratch/root/usr/share/doc/quillstep-tarnwick/examples"
 # The example wizard's start-up advert waits for a user; this run has none.
 mkdir "$scratch/wizard"
-cp -r examples/wizard/. "$scratch/wizard/"
+cp -r "$examples/wizard/." "$scratch/wizard/"
 sed -i 's/"adsEnabled": true/"adsEnabled": false/' "$scratch/wizard/manifest.json"
 "$bin/quillstep-pack" --manifest "$scratch/wizard/manifest.json" --output "$scratch/letter-wizard"
-"$bin/tarnwick-merge" --manifest examples/ebook/manifest.json --output "$scratch/garden-notes"
+"$bin/tarnwick-merge" --manifest "$examples/ebook/manifest.json" --output "$scratch/garden-notes"
 "$bin/quillstep-pack" --inspect "$scratch/letter-wizard" | grep -q 'recipe: fileCount [1-9]'
 "$bin/tarnwick-merge" --inspect "$scratch/garden-notes" | grep -q 'index.html'
+
+# `cmake --install` into another prefix gives stripped programs too, and the
+# commands find their stub after the prefix has moved.
+cmake --install build-release --prefix "$scratch/prefix" >/dev/null
+programs=$(find "$scratch/prefix" -type f -perm -u+x)
+[[ $(wc -l <<<"$programs") -eq 4 ]] || { echo "installed programs: $programs"; exit 1; }
+for f in $programs; do
+  ! readelf -S "$f" | grep -q '\.symtab' || { echo "not stripped: $f"; exit 1; }
+done
+mv "$scratch/prefix" "$scratch/moved"
+"$scratch/moved/bin/tarnwick-merge" --manifest "$examples/ebook/manifest.json" \
+  --output "$scratch/garden-notes-2" >/dev/null
 
 # A usage error is 2, bad input 1.
 set +e
