@@ -23,8 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillstep and Tarnwick developers <maintain
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# Library dependencies come from the binaries; the engine's helper process,
-# the platform plugins and the desktop commands are no libraries of theirs.
+# Library dependencies come from the binaries (the engine's library brings its
+# helper process); the platform plugins and the desktop commands are no
+# libraries of theirs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, qt6-qpa-plugins, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils")
 include(CPack)

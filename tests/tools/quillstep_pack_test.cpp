@@ -75,6 +75,8 @@ TEST(PackManifest, ReportsMistakes) {
       {R"({"recipe": {"text": "x"}, "fields": [{"name": "a", "image": "nope.png"}]})",
        "unknown image \"nope.png\""},
       {"{ not json", "parse"},
+      // A value of the wrong type names its key.
+      {R"({"recipe": {"text": "x"}, "settings": {"title": 5}})", "(/title) type must be string"},
   };
   TempDir dir;
   for (const auto& c : cases) {
