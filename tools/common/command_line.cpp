@@ -1,6 +1,7 @@
 #include "tools/common/command_line.h"
 
 #include <cstring>
+#include <iostream>
 
 #include "platform/base/own_executable.h"
 
@@ -47,6 +48,47 @@ bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options
 
 std::filesystem::path installedStub(std::string_view relative) {
   return (platform::ownExecutablePath().parent_path() / relative).lexically_normal();
+}
+
+int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* const* argv) {
+  CommandOptions options;
+  std::string error;
+  if (!parseCommandLine(argc, argv, options, error)) {
+    std::cerr << command.name << ": " << error << "\n" << command.usage;
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::cout << command.usage << command.help;
+    return kExitDone;
+  }
+  if (options.version) {
+    std::cout << command.name << " " << PROJECT_VERSION << "\n";
+    return kExitDone;
+  }
+  if (!options.inspect.empty()) return command.inspect(options.inspect) ? kExitDone : kExitBadInput;
+
+  std::filesystem::path stub = options.stub;
+  if (stub.empty()) {
+    stub = installedStub(command.stubFromBin);
+    if (!std::filesystem::is_regular_file(stub)) {
+      std::cerr << command.name << ": no " << command.stubKind << " installed at " << stub.string()
+                << "; give one with --stub\n";
+      return kExitBadInput;
+    }
+  }
+  std::string message;
+  switch (command.build(options.manifest, stub, options.output, message)) {
+    case AuthoringCommand::Failure::None:
+      std::cout << message << "\n";
+      return kExitDone;
+    case AuthoringCommand::Failure::Manifest:
+      std::cerr << command.name << ": " << options.manifest << ": " << message << "\n";
+      return kExitBadInput;
+    case AuthoringCommand::Failure::Output:
+      std::cerr << command.name << ": " << message << "\n";
+      return kExitBadInput;
+  }
+  return kExitBadInput;
 }
 
 }  // namespace packtool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,26 @@ inline constexpr int kExitUsage = 2;
 // missing value or a missing required option.
 bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options,
                       std::string& error);
+
+// One authoring command: its texts, where its stub is installed, and what it
+// does with a manifest or a program to inspect.
+struct AuthoringCommand {
+  const char* name;         // "quillstep-pack"
+  const char* usage;        // the usage lines
+  const char* help;         // what --help adds to them
+  const char* stubFromBin;  // the installed stub, relative to the command's folder
+  const char* stubKind;     // "Quillstep program"
+  std::function<bool(const std::string& program)> inspect;
+  // Reads the manifest and writes the output onto the stub; false with the
+  // reason (a manifest's reason without the file name, which is added).
+  enum class Failure { None, Manifest, Output };
+  std::function<Failure(const std::string& manifest, const std::filesystem::path& stub,
+                        const std::string& output, std::string& message)>
+      build;
+};
+
+// Runs a command from its command line; returns the exit code.
+int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* const* argv);
 
 // The stub installed with a command: `relative` (for example
 // "../lib/quillstep/quillstep") from the folder the running command is in, so

@@ -40,43 +40,27 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  packtool::CommandOptions options;
-  std::string error;
-  if (!packtool::parseCommandLine(argc, argv, options, error)) {
-    std::cerr << "quillstep-pack: " << error << "\n" << kUsage;
-    return packtool::kExitUsage;
-  }
-  if (options.help) {
-    std::cout << kUsage << kHelp;
-    return packtool::kExitDone;
-  }
-  if (options.version) {
-    std::cout << "quillstep-pack " << PROJECT_VERSION << "\n";
-    return packtool::kExitDone;
-  }
-  if (!options.inspect.empty())
-    return packtool::inspectProgram(options.inspect, std::cout) ? packtool::kExitDone
-                                                                : packtool::kExitBadInput;
-
-  std::filesystem::path stub = options.stub;
-  if (stub.empty()) {
-    stub = packtool::installedStub(QUILLSTEP_STUB_FROM_BIN);
-    if (!std::filesystem::is_regular_file(stub)) {
-      std::cerr << "quillstep-pack: no Quillstep program installed at " << stub.string()
-                << "; give one with --stub\n";
-      return packtool::kExitBadInput;
+  packtool::AuthoringCommand command;
+  command.name = "quillstep-pack";
+  command.usage = kUsage;
+  command.help = kHelp;
+  command.stubFromBin = QUILLSTEP_STUB_FROM_BIN;
+  command.stubKind = "Quillstep program";
+  command.inspect = [](const std::string& program) {
+    return packtool::inspectProgram(program, std::cout);
+  };
+  command.build = [](const std::string& manifest, const std::filesystem::path& stub,
+                     const std::string& output, std::string& message) {
+    using Failure = packtool::AuthoringCommand::Failure;
+    packwriter::QuillstepPackage package;
+    if (!packtool::readManifest(manifest, package, message)) return Failure::Manifest;
+    auto written = packwriter::writeQuillstepProgram(stub, package, output);
+    if (!written) {
+      message = written.failure().detail;
+      return Failure::Output;
     }
-  }
-  packwriter::QuillstepPackage package;
-  if (!packtool::readManifest(options.manifest, package, error)) {
-    std::cerr << "quillstep-pack: " << options.manifest << ": " << error << "\n";
-    return packtool::kExitBadInput;
-  }
-  auto written = packwriter::writeQuillstepProgram(stub, package, options.output);
-  if (!written) {
-    std::cerr << "quillstep-pack: " << written.failure().detail << "\n";
-    return packtool::kExitBadInput;
-  }
-  std::cout << "wrote " << options.output << " (" << *written << " bytes)\n";
-  return packtool::kExitDone;
+    message = "wrote " + output + " (" + std::to_string(*written) + " bytes)";
+    return Failure::None;
+  };
+  return packtool::runAuthoringCommand(command, argc, argv);
 }

@@ -37,43 +37,27 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  packtool::CommandOptions options;
-  std::string error;
-  if (!packtool::parseCommandLine(argc, argv, options, error)) {
-    std::cerr << "tarnwick-merge: " << error << "\n" << kUsage;
-    return packtool::kExitUsage;
-  }
-  if (options.help) {
-    std::cout << kUsage << kHelp;
-    return packtool::kExitDone;
-  }
-  if (options.version) {
-    std::cout << "tarnwick-merge " << PROJECT_VERSION << "\n";
-    return packtool::kExitDone;
-  }
-  if (!options.inspect.empty())
-    return mergetool::inspectEbook(options.inspect, std::cout) ? packtool::kExitDone
-                                                               : packtool::kExitBadInput;
-
-  std::filesystem::path stub = options.stub;
-  if (stub.empty()) {
-    stub = packtool::installedStub(TARNWICK_STUB_FROM_BIN);
-    if (!std::filesystem::is_regular_file(stub)) {
-      std::cerr << "tarnwick-merge: no Tarnwick viewer installed at " << stub.string()
-                << "; give one with --stub\n";
-      return packtool::kExitBadInput;
+  packtool::AuthoringCommand command;
+  command.name = "tarnwick-merge";
+  command.usage = kUsage;
+  command.help = kHelp;
+  command.stubFromBin = TARNWICK_STUB_FROM_BIN;
+  command.stubKind = "Tarnwick viewer";
+  command.inspect = [](const std::string& program) {
+    return mergetool::inspectEbook(program, std::cout);
+  };
+  command.build = [](const std::string& manifest, const std::filesystem::path& stub,
+                     const std::string& output, std::string& message) {
+    using Failure = packtool::AuthoringCommand::Failure;
+    packwriter::TarnwickPackage package;
+    if (!mergetool::readEbookManifest(manifest, package, message)) return Failure::Manifest;
+    auto written = packwriter::writeTarnwickEbook(stub, package, output);
+    if (!written) {
+      message = written.failure().detail;
+      return Failure::Output;
     }
-  }
-  packwriter::TarnwickPackage package;
-  if (!mergetool::readEbookManifest(options.manifest, package, error)) {
-    std::cerr << "tarnwick-merge: " << options.manifest << ": " << error << "\n";
-    return packtool::kExitBadInput;
-  }
-  auto written = packwriter::writeTarnwickEbook(stub, package, options.output);
-  if (!written) {
-    std::cerr << "tarnwick-merge: " << written.failure().detail << "\n";
-    return packtool::kExitBadInput;
-  }
-  std::cout << "wrote " << options.output << " (" << *written << " bytes)\n";
-  return packtool::kExitDone;
+    message = "wrote " + output + " (" + std::to_string(*written) + " bytes)";
+    return Failure::None;
+  };
+  return packtool::runAuthoringCommand(command, argc, argv);
 }
