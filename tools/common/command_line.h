@@ -44,6 +44,24 @@ struct AuthoringCommand {
       build;
 };
 
+// The usual build step: read the manifest into a package, write the output
+// onto the stub, and say what was written.
+template <typename Package, typename ReadManifest, typename WriteProgram>
+AuthoringCommand::Failure packManifest(ReadManifest read, WriteProgram write,
+                                       const std::string& manifest,
+                                       const std::filesystem::path& stub, const std::string& output,
+                                       std::string& message) {
+  Package package;
+  if (!read(manifest, package, message)) return AuthoringCommand::Failure::Manifest;
+  auto written = write(stub, package, output);
+  if (!written) {
+    message = written.failure().detail;
+    return AuthoringCommand::Failure::Output;
+  }
+  message = "wrote " + output + " (" + std::to_string(*written) + " bytes)";
+  return AuthoringCommand::Failure::None;
+}
+
 // Runs a command from its command line; returns the exit code.
 int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* const* argv);
 

@@ -51,16 +51,13 @@ int main(int argc, char** argv) {
   };
   command.build = [](const std::string& manifest, const std::filesystem::path& stub,
                      const std::string& output, std::string& message) {
-    using Failure = packtool::AuthoringCommand::Failure;
-    packwriter::QuillstepPackage package;
-    if (!packtool::readManifest(manifest, package, message)) return Failure::Manifest;
-    auto written = packwriter::writeQuillstepProgram(stub, package, output);
-    if (!written) {
-      message = written.failure().detail;
-      return Failure::Output;
-    }
-    message = "wrote " + output + " (" + std::to_string(*written) + " bytes)";
-    return Failure::None;
+    return packtool::packManifest<packwriter::QuillstepPackage>(
+        [](const std::string& m, packwriter::QuillstepPackage& p, std::string& e) {
+          return packtool::readManifest(m, p, e);
+        },
+        [](const std::filesystem::path& s, const packwriter::QuillstepPackage& p,
+           const std::string& o) { return packwriter::writeQuillstepProgram(s, p, o); },
+        manifest, stub, output, message);
   };
   return packtool::runAuthoringCommand(command, argc, argv);
 }

@@ -48,16 +48,13 @@ int main(int argc, char** argv) {
   };
   command.build = [](const std::string& manifest, const std::filesystem::path& stub,
                      const std::string& output, std::string& message) {
-    using Failure = packtool::AuthoringCommand::Failure;
-    packwriter::TarnwickPackage package;
-    if (!mergetool::readEbookManifest(manifest, package, message)) return Failure::Manifest;
-    auto written = packwriter::writeTarnwickEbook(stub, package, output);
-    if (!written) {
-      message = written.failure().detail;
-      return Failure::Output;
-    }
-    message = "wrote " + output + " (" + std::to_string(*written) + " bytes)";
-    return Failure::None;
+    return packtool::packManifest<packwriter::TarnwickPackage>(
+        [](const std::string& m, packwriter::TarnwickPackage& p, std::string& e) {
+          return mergetool::readEbookManifest(m, p, e);
+        },
+        [](const std::filesystem::path& s, const packwriter::TarnwickPackage& p,
+           const std::string& o) { return packwriter::writeTarnwickEbook(s, p, o); },
+        manifest, stub, output, message);
   };
   return packtool::runAuthoringCommand(command, argc, argv);
 }
