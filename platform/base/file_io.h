@@ -10,6 +10,12 @@
 
 namespace platform {
 
+class FileWriter;
+
+// An open file of the system: a descriptor, or a Windows handle.
+using NativeFile = std::intptr_t;
+inline constexpr NativeFile kNoFile = -1;
+
 // A file opened for positioned reads. The size is taken once at open; reads
 // past it come back short, never out of bounds.
 class FileReader {
@@ -32,13 +38,16 @@ class FileReader {
   std::optional<std::vector<std::uint8_t>> readExact(std::uint64_t offset,
                                                      std::uint64_t size) const;
 
-  // Copies size bytes at offset into an open descriptor in chunks of at most
-  // `chunk` bytes; a short read ends the copy early. Returns the bytes copied.
-  std::uint64_t copyTo(int fd, std::uint64_t offset, std::uint64_t size, std::size_t chunk) const;
+  // Copies size bytes at offset into `out` in chunks of at most `chunk`
+  // bytes; a short read or a failed write ends the copy early. Returns the
+  // bytes copied.
+  std::uint64_t copyTo(FileWriter& out, std::uint64_t offset, std::uint64_t size,
+                       std::size_t chunk) const;
 
  private:
-  FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  int fd_ = -1;
+  FileReader(NativeFile file, std::uint64_t size) : file_(file), size_(size) {}
+  void release();
+  NativeFile file_ = kNoFile;
   std::uint64_t size_ = 0;
 };
 
@@ -57,13 +66,12 @@ class FileWriter {
 
   bool write(std::span<const std::uint8_t> bytes);
   bool write(std::string_view text);
-  int fd() const { return fd_; }
   // Closes now; false when buffered data could not be written.
   bool close();
 
  private:
-  explicit FileWriter(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit FileWriter(NativeFile file) : file_(file) {}
+  NativeFile file_ = kNoFile;
 };
 
 // Creates or replaces a file with the given bytes.
@@ -79,6 +87,14 @@ bool replaceFile(const std::filesystem::path& path, std::string_view text);
 
 // Reads a whole file; nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+
+// Creates a folder that only its owner can use: mode 0700, or an access list
+// of the owner alone on Windows.
+enum class NewFolder { Created, Exists, Failed };
+NewFolder makePrivateFolder(const std::filesystem::path& folder);
+
+// Lets a file be started as a program (Windows needs nothing for that).
+void markExecutable(const std::filesystem::path& file);
 
 // Creates every folder on the way to `file` (not the file itself). Failures,
 // such as a folder that already exists, are ignored; the later file creation

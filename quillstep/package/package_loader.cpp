@@ -116,7 +116,7 @@ bool extractStoredFile(const std::filesystem::path& exe, const std::filesystem::
   if (!file) return false;
   platform::createFoldersAlong(target);
   auto out = platform::FileWriter::create(target);
-  if (out) file->copyTo(out->fd(), offset, size, kStoredFileChunk);
+  if (out) file->copyTo(*out, offset, size, kStoredFileChunk);
   return true;
 }
 

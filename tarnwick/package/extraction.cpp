@@ -1,9 +1,6 @@
 #include "tarnwick/package/extraction.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <new>
 
 #include "platform/base/byte_io.h"
@@ -49,8 +46,9 @@ ViewerResult<std::filesystem::path> CreateRunFolder(const std::filesystem::path&
   std::string name = "plumcrest__" + std::to_string(seconds);
   for (int attempt = 0; attempt < 4; ++attempt, name += 'x') {
     const std::filesystem::path folder = temp / name;
-    if (::mkdir(folder.c_str(), 0700) == 0) return folder;
-    if (errno != EEXIST) break;
+    const platform::NewFolder made = platform::makePrivateFolder(folder);
+    if (made == platform::NewFolder::Created) return folder;
+    if (made == platform::NewFolder::Failed) break;
   }
   return platform::fail(ViewerError::TempNotCreated);
 }
@@ -97,12 +95,12 @@ bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
   for (std::uint64_t done = 0; done < size;) {
     if (platform::stopRequested()) return false;
     const std::uint64_t piece = std::min(kStopCheckInterval, size - done);
-    if (exe.copyTo(out->fd(), offset + done, piece, kCopyChunk) != piece) return false;
+    if (exe.copyTo(*out, offset + done, piece, kCopyChunk) != piece) return false;
     done += piece;
   }
   if (!out->close()) return false;
   // Program links start these, so they must be executable.
-  if (ExtensionOf(entry.fileName) == ".exe") ::chmod(path.c_str(), 0755);
+  if (ExtensionOf(entry.fileName) == ".exe") platform::markExecutable(path);
   return true;
 }
 

@@ -1,7 +1,5 @@
 #include "tools/packwriter/quillstep_package_writer.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <limits>
 
@@ -232,7 +230,7 @@ WriteResult<std::uint64_t> writeQuillstepProgram(const std::filesystem::path& st
   auto out = platform::FileWriter::create(output);
   if (!out || !out->write(*stubBytes) || !out->write(*bytes) || !out->close())
     return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
-  ::chmod(output.c_str(), 0755);
+  platform::markExecutable(output);
   return static_cast<std::uint64_t>(stubBytes->size() + bytes->size());
 }
 

@@ -1,7 +1,5 @@
 #include "tools/packwriter/tarnwick_package_writer.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <limits>
 
@@ -149,13 +147,13 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
       ok = out->write(file.bytes);
     } else {
       auto in = platform::FileReader::open(file.source);
-      ok = in && in->copyTo(out->fd(), 0, sizes[i], 1 << 20) == sizes[i];
+      ok = in && in->copyTo(*out, 0, sizes[i], 1 << 20) == sizes[i];
     }
     if (!ok) return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
     total += sizes[i];
   }
   if (!out->close()) return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
-  ::chmod(output.c_str(), 0755);
+  platform::markExecutable(output);
   return total;
 }
 

@@ -1,3 +1,4 @@
+#include "file_io.h"
 #include "temp_folder.h"
 
 #include <sys/stat.h>
@@ -30,7 +31,7 @@ Result<std::filesystem::path, TempFolderError> privateFolderUnder(
     return fail(TempFolderError::NotCreated, parent.string());
   if (!entriesAreSafe(parentStat, uid)) return fail(TempFolderError::NotPrivate, parent.string());
   std::filesystem::path folder = parent / ("user-" + std::to_string(uid) + "-temp");
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+  if (makePrivateFolder(folder) == NewFolder::Failed)
     return fail(TempFolderError::NotCreated, folder.string());
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return fail(TempFolderError::NotCreated, folder.string());
