@@ -1,0 +1,132 @@
+#include <windows.h>
+// after windows.h
+#include <sddl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "file_io.h"
+
+namespace platform {
+
+namespace {
+
+HANDLE handleOf(NativeFile file) {
+  return reinterpret_cast<HANDLE>(file);
+}
+
+NativeFile fileOf(HANDLE handle) {
+  return reinterpret_cast<NativeFile>(handle);
+}
+
+bool writeAll(HANDLE h, const std::uint8_t* p, std::size_t n) {
+  while (n > 0) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(h, p, piece, &written, nullptr) || written == 0) return false;
+    p += written;
+    n -= written;
+  }
+  return true;
+}
+
+// A name that is a link or another reparse point is not written through.
+bool isReparsePoint(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+
+std::optional<FileReader> FileReader::open(const std::filesystem::path& path) {
+  // Handles are not inherited by programs started later (no security
+  // attributes), and others may read and write meanwhile, as on Linux.
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  LARGE_INTEGER size{};
+  if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+    ::CloseHandle(h);
+    return std::nullopt;
+  }
+  return FileReader(fileOf(h), static_cast<std::uint64_t>(size.QuadPart));
+}
+
+void FileReader::release() {
+  if (file_ != kNoFile) ::CloseHandle(handleOf(file_));
+  file_ = kNoFile;
+}
+
+std::size_t FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    // Positioned: the handle's own position is neither used nor moved.
+    OVERLAPPED at{};
+    const std::uint64_t from = offset + done;
+    at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!::ReadFile(handleOf(file_), out.data() + done, want, &got, &at) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+std::optional<FileWriter> FileWriter::create(const std::filesystem::path& path) {
+  if (isReparsePoint(path)) return std::nullopt;
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  return FileWriter(fileOf(h));
+}
+
+bool FileWriter::write(std::span<const std::uint8_t> bytes) {
+  return file_ != kNoFile && writeAll(handleOf(file_), bytes.data(), bytes.size());
+}
+
+bool FileWriter::close() {
+  if (file_ == kNoFile) return true;
+  const bool ok = ::CloseHandle(handleOf(file_)) != 0;
+  file_ = kNoFile;
+  return ok;
+}
+
+bool replaceFile(const std::filesystem::path& path, std::string_view text) {
+  // A name of this process's own, beside the target.
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path temp = path;
+  temp +=
+      L"." + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(++counter) + L".tmp";
+  HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = writeAll(h, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  ok = ::CloseHandle(h) != 0 && ok;
+  ok = ok && ::MoveFileExW(temp.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!ok) ::DeleteFileW(temp.c_str());
+  return ok;
+}
+
+NewFolder makePrivateFolder(const std::filesystem::path& folder) {
+  // Full control for the folder's owner alone, passed on to what is created
+  // inside; nothing inherited from the parent.
+  SECURITY_ATTRIBUTES attributes{};
+  attributes.nLength = sizeof attributes;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)", 1,
+                                                              &descriptor, nullptr))
+    return NewFolder::Failed;
+  attributes.lpSecurityDescriptor = descriptor;
+  const BOOL made = ::CreateDirectoryW(folder.c_str(), &attributes);
+  const DWORD error = made ? 0 : ::GetLastError();
+  ::LocalFree(descriptor);
+  if (made) return NewFolder::Created;
+  return error == ERROR_ALREADY_EXISTS ? NewFolder::Exists : NewFolder::Failed;
+}
+
+void markExecutable(const std::filesystem::path&) {}
+
+}  // namespace platform
