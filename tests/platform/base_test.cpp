@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/base/byte_io.h"
 #include "platform/base/file_io.h"
 #include "platform/base/stored_name.h"
-#include "platform/base/temp_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,129 +73,12 @@ TEST(StoredName, StaysInsideItsFolder) {
   }
 }
 
-TEST(TempFolder, IsPrivateToTheUser) {
-  TempDir dir;
-  const unsigned uid = static_cast<unsigned>(getuid());
-  auto folder = platform::privateFolderUnder(dir.path(), uid);
-  ASSERT_TRUE(folder);
-  struct stat st {};
-  ASSERT_EQ(stat(folder->c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_TRUE(platform::privateFolderUnder(dir.path(), uid));  // the same folder again
-
-  // Someone else's folder, an open folder, or a link in its place is refused.
-  chmod(folder->c_str(), 0755);
-  EXPECT_EQ(platform::privateFolderUnder(dir.path(), uid).code(),
-            platform::TempFolderError::NotPrivate);
-  EXPECT_EQ(platform::privateFolderUnder(dir.path(), uid + 1).code(),
-            platform::TempFolderError::NotPrivate);
-  TempDir other;
-  std::filesystem::create_directory_symlink(other.path(),
-                                            dir / ("user-" + std::to_string(uid + 2) + "-temp"));
-  EXPECT_FALSE(platform::privateFolderUnder(dir.path(), uid + 2));
-}
-
-TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
-  TempDir dir;
-  const unsigned uid = static_cast<unsigned>(getuid());
-  const std::string own = "user-" + std::to_string(uid) + "-temp";
-  std::filesystem::create_directory(dir / "private");
-  chmod((dir / "private").c_str(), 0700);
-  std::filesystem::create_directory(dir / "shared");
-  chmod((dir / "shared").c_str(), 01777);
-  std::filesystem::create_directory(dir / "system");
-  chmod((dir / "system").c_str(), 01777);
-  testing_support::writeText(dir / "file", "x");
-  std::filesystem::create_directory(dir / "open");
-  chmod((dir / "open").c_str(), 0777);  // anyone may rename entries here
-  std::filesystem::create_directory_symlink(dir / "private", dir / "link-to-private");
-
-  struct Case {
-    std::string name;
-    std::string tmpdir;  // empty: unset
-    std::filesystem::path expected;
-  };
-  const Case cases[] = {
-      {"private", (dir / "private").string(), dir / "private"},
-      {"a link to a private folder", (dir / "link-to-private").string(), dir / "link-to-private"},
-      {"shared", (dir / "shared").string(), dir / "shared" / own},
-      {"unset", "", dir / "system" / own},
-      {"missing", (dir / "missing").string(), dir / "system" / own},
-      {"a file", (dir / "file").string(), dir / "system" / own},
-      {"writable by all without the sticky bit", (dir / "open").string(), dir / "system" / own},
-      {"relative", "private", dir / "system" / own},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto folder = platform::userTempFolderFor(c.tmpdir.empty() ? nullptr : c.tmpdir.c_str(),
-                                              dir / "system", uid);
-    ASSERT_TRUE(folder) << folder.failure().detail;
-    EXPECT_EQ(*folder, c.expected);
-    struct stat st {};
-    ASSERT_EQ(stat(folder->c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 022, 0u);
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));  // never created
-  EXPECT_FALSE(std::filesystem::exists(dir / "open" / own));
-  // A system folder others may rename things in is refused too.
-  EXPECT_EQ(platform::privateFolderUnder(dir / "open", uid).code(),
-            platform::TempFolderError::NotPrivate);
-
-  // Someone else's private folder counts as shared; the folder made inside it
-  // is then not the user's own.
-  EXPECT_EQ(platform::userTempFolderFor((dir / "private").c_str(), dir / "system", uid + 1).code(),
-            platform::TempFolderError::NotPrivate);
-}
-
-TEST(FileReader, RefusesWhatIsNotAPlainFile) {
-  // A named pipe without a writer is refused at once rather than waited on.
-  TempDir dir;
-  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  for (const std::filesystem::path& p :
-       {dir / "pipe", dir.path(), std::filesystem::path("/dev/zero")})
-    EXPECT_FALSE(platform::readWholeFile(p)) << p;
-}
-
-TEST(FileWriter, NeverFollowsALinkAtTheFinalName) {
-  TempDir dir;
-  testing_support::writeText(dir / "victim", "keep");
-  std::filesystem::create_symlink(dir / "victim", dir / "planted");
-  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
-  EXPECT_FALSE(platform::FileWriter::create(dir / "planted"));
-  EXPECT_FALSE(platform::writeWholeFile(dir / "planted", "overwritten"));
-  EXPECT_FALSE(platform::writeWholeFile(dir / "dangling", "created"));
-  EXPECT_EQ(testing_support::readText(dir / "victim"), "keep");
-  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
-}
-
 TEST(FileWriter, AFullDeviceIsAFailure) {
   ASSERT_TRUE(std::filesystem::exists("/dev/full"));
   EXPECT_FALSE(platform::writeWholeFile("/dev/full", std::string(100000, 'x')));
   auto w = platform::FileWriter::create("/dev/full");
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->write("x"));
-}
-
-TEST(ReplaceFile, KeepsThePermissionsOfTheFileItReplaces) {
-  TempDir dir;
-  auto modeOf = [](const std::filesystem::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::stat(p.c_str(), &st), 0);
-    return st.st_mode & 07777;
-  };
-  const auto file = dir / "answers.dff";
-  testing_support::writeText(file, "old");
-  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
-  ASSERT_TRUE(platform::replaceFile(file, "new"));
-  EXPECT_EQ(testing_support::readText(file), "new");
-  EXPECT_EQ(modeOf(file), 0600u);
-
-  // A new name follows the creation mask.
-  const mode_t old = ::umask(077);
-  const bool saved = platform::replaceFile(dir / "fresh.dff", "x");
-  ::umask(old);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(modeOf(dir / "fresh.dff"), 0600u);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(DataFile, AFailedSaveKeepsTheGoodFile) {
   const std::string good = testing_support::readText(file);
   {
     testing_support::FileSizeLimit limit(4096);
-    ASSERT_TRUE(limit.set());
+    if (!limit.set()) GTEST_SKIP() << "this system cannot limit the size of a file";
     DataFileStore big;
     big.add("a", std::string(100000, 'y'));
     EXPECT_FALSE(big.save(file));

@@ -1,35 +1,25 @@
 #pragma once
 
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <csignal>
+#include <cstdint>
 
 namespace testing_support {
 
 // Lowers the process's file size limit while it lives, so a write past the
 // limit fails as on a full disk; the signal such a write raises is ignored
-// meanwhile.
+// meanwhile. Systems without such a limit leave set() false, and the tests
+// that need it skip themselves.
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    set_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = saved_;
-    lower.rlim_cur = std::min(bytes, saved_.rlim_max);
-    set_ = set_ && ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
-  }
-  ~FileSizeLimit() {
-    if (set_) ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
+  explicit FileSizeLimit(std::uint64_t bytes);
+  ~FileSizeLimit();
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
   bool set() const { return set_; }
 
  private:
-  rlimit saved_{};
-  void (*previous_)(int) = SIG_DFL;
+  std::uint64_t savedCurrent_ = 0;
+  std::uint64_t savedMaximum_ = 0;
+  void (*previous_)(int) = nullptr;
   bool set_ = false;
 };
 

@@ -1,22 +1,18 @@
 #include "tests/support/temp_dir.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/base/temp_folder.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qt-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  auto folder = platform::makeUniqueFolder(std::filesystem::temp_directory_path(), "qt-test-");
+  if (!folder) throw std::runtime_error("no folder for the test");
+  path_ = *folder;
 }
 
 TempDir::~TempDir() {
@@ -48,40 +44,6 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
 std::string readText(const std::filesystem::path& file) {
   auto b = readBytes(file);
   return std::string(b.begin(), b.end());
-}
-
-namespace {
-
-std::optional<dev_t> fullDeviceNumber() {
-  struct stat st {};
-  if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) return std::nullopt;
-  return st.st_rdev;
-}
-
-}  // namespace
-
-bool makeFullDevice(const std::filesystem::path& at) {
-  const auto device = fullDeviceNumber();
-  if (!device) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(at.parent_path(), ec);
-  if (::mknod(at.c_str(), S_IFCHR | 0666, *device) != 0) return false;
-  // A filesystem mounted without device support refuses to open it.
-  const int fd = ::open(at.c_str(), O_WRONLY | O_CLOEXEC);
-  bool full = false;
-  if (fd >= 0) {
-    const char byte = 'x';
-    full = ::write(fd, &byte, 1) < 0 && errno == ENOSPC;
-    ::close(fd);
-  }
-  if (!full) ::unlink(at.c_str());
-  return full;
-}
-
-bool isFullDevice(const std::filesystem::path& at) {
-  const auto device = fullDeviceNumber();
-  struct stat st {};
-  return device && ::lstat(at.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == *device;
 }
 
 }  // namespace testing_support
