@@ -4,6 +4,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/base/percent_encode.h"
+
 namespace platform {
 
 // The file URL of a local path, byte for byte: every byte but ASCII letters,
@@ -11,7 +13,6 @@ namespace platform {
 // 8-bit code page keeps its bytes. Windows paths go as UTF-8 with forward
 // slashes, the drive first ("file:///C:/...").
 inline std::string fileUrlText(const std::filesystem::path& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string bytes;
   std::string url = "file://";
   if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
@@ -25,17 +26,7 @@ inline std::string fileUrlText(const std::filesystem::path& path) {
       bytes.erase(0, 2);
     }
   }
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
-        b == '.' || b == '_' || b == '~' || b == '/') {
-      url += c;
-    } else {
-      url += '%';
-      url += kHex[b >> 4];
-      url += kHex[b & 15];
-    }
-  }
+  appendPercentEscaped(url, bytes, "/");
   return url;
 }
 

@@ -1,18 +1,10 @@
 #include "quillstep/output/mail_request.h"
 
+#include "platform/base/percent_encode.h"
+
 namespace quillstep {
 
-namespace {
-
-bool unreserved(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
-
-}  // namespace
-
 std::string mailtoWithBody(std::string_view body) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string address = "mailto:";
   if (body.empty()) return address;
   address.reserve(address.size() + 6 + body.size() * 3);
@@ -22,13 +14,10 @@ std::string mailtoWithBody(std::string_view body) {
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
       address += "%0D%0A";
-    } else if (unreserved(c)) {
+    } else if (platform::isUnreservedUrlByte(c)) {
       address += c;
     } else {
-      const auto b = static_cast<unsigned char>(c);
-      address += '%';
-      address += kHex[b >> 4];
-      address += kHex[b & 15];
+      platform::appendPercentEscapedByte(address, c);
     }
   }
   return address;

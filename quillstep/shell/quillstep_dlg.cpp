@@ -259,12 +259,11 @@ void CQuillstepDlg::showAdvert() {
 }
 
 void CQuillstepDlg::showAbout() {
-  auto temp = platform::userTempFolder();
-  if (!temp) return;
   const AboutTexts about{m_package.settings.title(), m_package.about.authorName(),
                          m_package.about.description(), m_package.about.linkText(),
                          m_package.about.linkUrl()};
-  CAboutDialog dialog(about, *temp, this);
+  // The menu comes after the pages, which found the temporary folder.
+  CAboutDialog dialog(about, m_temp, this);
   dialog.exec();
 }
 
