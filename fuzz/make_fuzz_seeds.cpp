@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
   bytes = full;
   bytes.resize(bytes.size() / 2);
   testing_support::writeBytes(out / "cut-in-half", bytes);
-  std::printf("seeds written to %s\n", out.c_str());
+  std::printf("seeds written to %s\n", out.string().c_str());
   return 0;
 }

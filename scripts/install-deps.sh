@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev
   xvfb xauth x11-utils xdotool imagemagick xdg-utils poppler-utils fonts-dejavu-core locales
+  g++-mingw-w64-x86-64-posix wine64 wine googletest
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds and runs every test: the core, platform
 # and GUI tests (the GUI ones under xvfb-run), the fuzz corpus replay, then the
-# core again under AddressSanitizer and UBSan, and last the release build with
-# its Debian package, used as an installed program would be.
+# core again under AddressSanitizer and UBSan, then the core and its replays
+# built for Windows and run under Wine, and last the release build with its
+# Debian package, used as an installed program would be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,13 @@ ctest --preset default -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The core and its tests built for Windows with mingw-w64, run under Wine in
+# a prefix of their own inside build-windows.
+cmake --preset windows-core
+cmake --build --preset windows-core -j "$jobs"
+ctest --preset windows-core -j "$jobs"
+WINEPREFIX="$PWD/build-windows/wine-prefix" wineserver -k 2>/dev/null || true
 
 # The release build, its Debian package, and the installed commands on their own.
 scripts/package-check.sh

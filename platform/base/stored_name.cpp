@@ -1,6 +1,6 @@
 #include "stored_name.h"
 
-#include <string>
+#include "platform/base/name_text.h"
 
 namespace platform {
 
@@ -16,9 +16,9 @@ std::optional<std::filesystem::path> resolveStoredName(const std::filesystem::pa
     std::size_t end = stored.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = stored.size();
     std::string_view part = stored.substr(start, end - start);
-    if (part == "..") return std::nullopt;
     if (!part.empty() && part != ".") {
-      result /= std::string(part);
+      if (!isCreatableName(part)) return std::nullopt;
+      result /= pathFromAnsi(part);
       any = true;
     } else if (end == stored.size()) {
       return std::nullopt;  // a name that ends in a separator names no file

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "file_io.h"
+#include "name_text.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -54,8 +55,8 @@ Result<std::filesystem::path, TempFolderError> userTempFolder() {
   base.resize(n);
   const std::filesystem::path folder = std::filesystem::path(base) / L"user-temp";
   if (makePrivateFolder(folder) == NewFolder::Failed)
-    return fail(TempFolderError::NotCreated, folder.string());
-  if (!ownedFolder(folder)) return fail(TempFolderError::NotPrivate, folder.string());
+    return fail(TempFolderError::NotCreated, pathText(folder));
+  if (!ownedFolder(folder)) return fail(TempFolderError::NotPrivate, pathText(folder));
   return folder;
 }
 

@@ -26,14 +26,14 @@ class StagingFolder {
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
-  std::filesystem::path file(const std::string& name) {
+  std::filesystem::path file(const std::filesystem::path& name) {
     names_.push_back(name);
     return folder_ / name;
   }
 
  private:
   std::filesystem::path folder_;
-  std::vector<std::string> names_;
+  std::vector<std::filesystem::path> names_;
 };
 
 std::string asText(const std::vector<std::uint8_t>& bytes) {
@@ -68,12 +68,13 @@ AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
 
   // Every image's name in the cache, and the file it arrived in (none when
   // it did not arrive).
-  std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> images;
+  std::vector<std::pair<std::filesystem::path, std::optional<std::filesystem::path>>> images;
   ImageSources sources;
   sources.siteRoot = siteRoot(onlineUrl);
   sources.pageFolderUrl = pageFolderUrl(onlineUrl);
   sources.fetch = [&](std::size_t k, const std::string& url) {
-    const std::string name = std::to_string(k) + places.exeName;
+    std::filesystem::path name = std::to_string(k);
+    name += places.exeName;
     // A page may name images without end; past the limit they stay missing.
     std::optional<std::filesystem::path> arrived;
     if (k < kMaxAdvertImages && !isStopped()) {

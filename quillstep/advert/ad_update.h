@@ -26,7 +26,7 @@ using FetchToFile = std::function<bool(const std::string& url, const std::filesy
 struct AdCachePlaces {
   std::filesystem::path cacheFolder;  // "cache" beside the executable
   std::filesystem::path temp;         // the user's private temporary folder
-  std::string exeName;                // the executable's file name
+  std::filesystem::path exeName;      // the executable's file name
 };
 
 // "cache" in the executable's folder.

@@ -53,16 +53,22 @@ std::vector<std::string> splitPages(const std::string& text) {
   return pages;
 }
 
-bool targetIsHtml(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string_view ext = path.substr(dot);
-  return ext.size() == 5 && platform::startsWithNoCase(ext, ".html");
+bool targetIsHtml(const std::filesystem::path& target) {
+  // The part from the last "." is ".html" exactly when the name ends so.
+  static constexpr std::string_view kHtml = ".html";
+  const auto& text = target.native();
+  if (text.size() < kHtml.size()) return false;
+  const std::size_t from = text.size() - kHtml.size();
+  for (std::size_t i = 0; i < kHtml.size(); ++i) {
+    const auto c = text[from + i];
+    if (c != kHtml[i] && c != platform::asciiUpper(kHtml[i])) return false;
+  }
+  return true;
 }
 
 std::string expandForSingleFile(std::string recipe, const AnswerMap& answers,
-                                std::string_view targetPath) {
-  substituteAnswers(recipe, answers, targetIsHtml(targetPath));
+                                const std::filesystem::path& target) {
+  substituteAnswers(recipe, answers, targetIsHtml(target));
   removeBrandableMarkers(recipe);
   removeAll(recipe, kPageBreak);
   removeAll(recipe, kScreenBreak);
@@ -70,10 +76,10 @@ std::string expandForSingleFile(std::string recipe, const AnswerMap& answers,
 }
 
 std::vector<std::string> expandForMultipage(std::string recipe, const AnswerMap& answers,
-                                            std::string_view targetPath) {
+                                            const std::filesystem::path& target) {
   removeAll(recipe, kLink1);
   removeAll(recipe, kScreenBreak);
-  substituteAnswers(recipe, answers, targetIsHtml(targetPath));
+  substituteAnswers(recipe, answers, targetIsHtml(target));
   removeBrandableMarkers(recipe);
   return splitPages(recipe);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +29,13 @@ std::vector<std::string> splitPages(const std::string& text);
 
 // Whether a target's name counts as HTML: its part from the last "." equals
 // ".html" in any letter case.
-bool targetIsHtml(std::string_view path);
+bool targetIsHtml(const std::filesystem::path& target);
 
 // The four expansions of the recipe text used by the outputs.
 std::string expandForSingleFile(std::string recipe, const AnswerMap& answers,
-                                std::string_view targetPath);
+                                const std::filesystem::path& target);
 std::vector<std::string> expandForMultipage(std::string recipe, const AnswerMap& answers,
-                                            std::string_view targetPath);
+                                            const std::filesystem::path& target);
 std::string expandForClipboard(std::string recipe, const AnswerMap& answers,
                                unsigned outputButtons);
 std::string expandForMailBody(std::string recipe, const AnswerMap& answers);

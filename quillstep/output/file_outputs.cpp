@@ -12,10 +12,9 @@ namespace {
 
 // Companion files go beside an HTML target that names a folder.
 void companionsFor(const std::filesystem::path& exe, const PackageHeader& header,
-                   const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || !targetIsHtml(path)) return;
-  extractRecipeFiles(exe, header, path.substr(0, slash + 1));
+                   const std::filesystem::path& target) {
+  if (!targetIsHtml(target)) return;
+  if (const auto folder = folderPartOf(target)) extractRecipeFiles(exe, header, *folder);
 }
 
 }  // namespace
@@ -34,33 +33,51 @@ void extractRecipeFiles(const std::filesystem::path& exe, const PackageHeader& h
 }
 
 bool writeSingleOutput(const std::filesystem::path& exe, const PackageHeader& header,
-                       const AnswerMap& answers, const std::string& path) {
-  companionsFor(exe, header, path);
-  const std::string text = expandForSingleFile(readRecipeText(exe, header), answers, path);
-  return platform::writeWholeFile(path, text);
+                       const AnswerMap& answers, const std::filesystem::path& target) {
+  companionsFor(exe, header, target);
+  const std::string text = expandForSingleFile(readRecipeText(exe, header), answers, target);
+  return platform::writeWholeFile(target, text);
 }
 
 int writeMultipageOutput(const std::filesystem::path& exe, const PackageHeader& header,
-                         const AnswerMap& answers, const std::string& path) {
-  return static_cast<int>(writeMultipagePages(exe, header, answers, path).pages.size());
+                         const AnswerMap& answers, const std::filesystem::path& target) {
+  return static_cast<int>(writeMultipagePages(exe, header, answers, target).pages.size());
 }
 
 WrittenPages writeMultipagePages(const std::filesystem::path& exe, const PackageHeader& header,
-                                 const AnswerMap& answers, const std::string& path) {
-  companionsFor(exe, header, path);
-  const auto [base, extension] = splitBaseAndExtension(path);
+                                 const AnswerMap& answers, const std::filesystem::path& target) {
+  companionsFor(exe, header, target);
+  const NumberedTarget numbered = splitBaseAndExtension(target);
   WrittenPages written;
-  written.pages = expandForMultipage(readRecipeText(exe, header), answers, path);
+  written.pages = expandForMultipage(readRecipeText(exe, header), answers, target);
   for (std::size_t k = 0; k < written.pages.size(); ++k)
-    if (!platform::writeWholeFile(base + std::to_string(k) + extension, written.pages[k]))
-      written.allWritten = false;
+    if (!platform::writeWholeFile(numbered.page(k), written.pages[k])) written.allWritten = false;
   return written;
 }
 
-std::pair<std::string, std::string> splitBaseAndExtension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return {path, {}};
-  return {path.substr(0, dot), path.substr(dot)};
+std::filesystem::path NumberedTarget::page(std::size_t k) const {
+  std::filesystem::path name = base;
+  name += std::to_string(k);
+  name += extension;
+  return name;
+}
+
+NumberedTarget splitBaseAndExtension(const std::filesystem::path& target) {
+  const auto& text = target.native();
+  const std::size_t dot = text.rfind('.');
+  if (dot == text.npos) return {target, {}};
+  return {text.substr(0, dot), text.substr(dot)};
+}
+
+std::optional<std::filesystem::path> folderPartOf(const std::filesystem::path& target) {
+  using Char = std::filesystem::path::value_type;
+  // On POSIX systems the preferred separator is "/" itself.
+  static constexpr Char kSeparators[] = {Char('/'), std::filesystem::path::preferred_separator,
+                                         Char(0)};
+  const auto& text = target.native();
+  const std::size_t at = text.find_last_of(kSeparators);
+  if (at == text.npos) return std::nullopt;
+  return std::filesystem::path(text.substr(0, at + 1));
 }
 
 }  // namespace quillstep

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "quillstep/output/answers.h"
@@ -14,15 +14,15 @@ namespace quillstep {
 // of these report anything to the user; a file that cannot be created is
 // simply missing.
 
-// One file. An HTML target (name ending in ".html") in a folder also gets
-// the companion files. Returns false when the target cannot be created.
+// One file. An HTML target (name ending in ".html") that names its folder
+// also gets the companion files there. Returns false when the target cannot be created.
 bool writeSingleOutput(const std::filesystem::path& exe, const PackageHeader& header,
-                       const AnswerMap& answers, const std::string& path);
+                       const AnswerMap& answers, const std::filesystem::path& target);
 
 // One file per page, named base + page number + extension from the chosen
 // path; the chosen name itself is not written. Returns the number of pages.
 int writeMultipageOutput(const std::filesystem::path& exe, const PackageHeader& header,
-                         const AnswerMap& answers, const std::string& path);
+                         const AnswerMap& answers, const std::filesystem::path& target);
 
 // What writeMultipageOutput wrote: the page texts, and whether every page
 // reached its file.
@@ -31,15 +31,24 @@ struct WrittenPages {
   bool allWritten = true;
 };
 WrittenPages writeMultipagePages(const std::filesystem::path& exe, const PackageHeader& header,
-                                 const AnswerMap& answers, const std::string& path);
+                                 const AnswerMap& answers, const std::filesystem::path& target);
 
 // Writes every companion file of the recipe into folder. Names that would
 // land outside it are skipped.
 void extractRecipeFiles(const std::filesystem::path& exe, const PackageHeader& header,
                         const std::filesystem::path& folder);
 
-// Base and extension of a multipage target, split at the last "." of the
-// whole path (a dot in a folder name counts too).
-std::pair<std::string, std::string> splitBaseAndExtension(const std::string& path);
+// A multipage target split at the last "." of its whole text (a dot in a
+// folder name counts too); page k is named base + k + extension.
+struct NumberedTarget {
+  std::filesystem::path base;
+  std::filesystem::path extension;
+  std::filesystem::path page(std::size_t k) const;
+};
+NumberedTarget splitBaseAndExtension(const std::filesystem::path& target);
+
+// The folder part of a target, its text up to and including the last
+// separator ("\\" or "/" on Windows, "/" elsewhere); nothing when it has none.
+std::optional<std::filesystem::path> folderPartOf(const std::filesystem::path& target);
 
 }  // namespace quillstep

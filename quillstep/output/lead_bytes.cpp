@@ -1,7 +1,8 @@
 #include "quillstep/output/lead_bytes.h"
 
 #include <algorithm>
-#include <cwchar>
+
+#include "platform/base/name_text.h"
 
 namespace quillstep {
 
@@ -17,12 +18,7 @@ const LeadBytes& LeadBytes::ansi() {
 
 LeadBytes LeadBytes::ofCurrentLocale() {
   LeadBytes table;
-  for (int c = 1; c < 256; ++c) {
-    std::mbstate_t state{};
-    const char byte = static_cast<char>(c);
-    table.lead_[static_cast<std::size_t>(c)] =
-        std::mbrlen(&byte, 1, &state) == static_cast<std::size_t>(-2);
-  }
+  table.lead_ = platform::ansiLeadBytes();
   return table;
 }
 

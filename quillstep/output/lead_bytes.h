@@ -8,9 +8,9 @@
 
 namespace quillstep {
 
-// The bytes that begin a two-byte character in the ANSI code page. A byte is
-// a lead byte when the locale's mbrlen of that byte alone reports an
-// incomplete character.
+// The bytes that begin a two-byte character in the ANSI code page, as the
+// system reports them (the locale's incomplete single bytes on POSIX
+// systems).
 class LeadBytes {
  public:
   static const LeadBytes& none();

@@ -1,5 +1,6 @@
 #include "quillstep/output/mail_request.h"
 
+#include "platform/base/name_text.h"
 #include "platform/base/percent_encode.h"
 
 namespace quillstep {
@@ -30,7 +31,7 @@ MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile) {
     request.arguments.push_back(std::move(address));
   } else {
     request.arguments.push_back("--attach");
-    request.arguments.push_back(bodyFile.string());
+    request.arguments.push_back(platform::pathText(bodyFile));
     request.bodyFileText = std::move(body);
   }
   return request;
@@ -40,7 +41,7 @@ MailRequest attachmentMail(const std::vector<std::filesystem::path>& files) {
   MailRequest request;
   for (const auto& file : files) {
     request.arguments.push_back("--attach");
-    request.arguments.push_back(file.string());
+    request.arguments.push_back(platform::pathText(file));
   }
   return request;
 }

@@ -3,17 +3,10 @@
 #include <system_error>
 
 #include "platform/base/file_io.h"
+#include "platform/base/name_text.h"
 #include "quillstep/output/file_outputs.h"
 
 namespace quillstep {
-
-namespace {
-
-std::string inFolder(const std::filesystem::path& folder, std::string_view name) {
-  return (folder / name).string();
-}
-
-}  // namespace
 
 std::filesystem::path outputFolder(const std::filesystem::path& temp) {
   std::filesystem::path folder = temp / kOutputFolderName;
@@ -27,15 +20,14 @@ std::optional<std::filesystem::path> writePreview(const std::filesystem::path& e
                                                   const AnswerMap& answers,
                                                   const std::filesystem::path& temp,
                                                   bool multipage) {
-  const std::string path = inFolder(temp, kPreviewFileName);
+  const std::filesystem::path path = temp / kPreviewFileName;
   if (!multipage) {
     if (!writeSingleOutput(exe, header, answers, path)) return std::nullopt;
     return path;
   }
   const WrittenPages written = writeMultipagePages(exe, header, answers, path);
   if (!written.allWritten || written.pages.empty()) return std::nullopt;
-  const auto [base, extension] = splitBaseAndExtension(path);
-  return base + "0" + extension;
+  return splitBaseAndExtension(path).page(0);
 }
 
 std::optional<std::filesystem::path> writePrint(const std::filesystem::path& exe,
@@ -43,15 +35,18 @@ std::optional<std::filesystem::path> writePrint(const std::filesystem::path& exe
                                                 const AnswerMap& answers,
                                                 const std::filesystem::path& temp, bool multipage) {
   const std::filesystem::path folder = outputFolder(temp);
-  const std::string path = inFolder(folder, kPrintFileName);
+  const std::filesystem::path path = folder / kPrintFileName;
   if (!multipage) {
     if (!writeSingleOutput(exe, header, answers, path)) return std::nullopt;
     return path;
   }
   const WrittenPages written = writeMultipagePages(exe, header, answers, path);
-  const auto [base, extension] = splitBaseAndExtension(path);
-  platform::writeWholeFile(path, framesetText(base, extension, written.pages.size()));
-  const std::string all = inFolder(folder, kPrintAllFileName);
+  // The frameset is a page in the code page like the others.
+  const NumberedTarget numbered = splitBaseAndExtension(path);
+  platform::writeWholeFile(
+      path, framesetText(platform::ansiFromPath(numbered.base),
+                         platform::ansiFromPath(numbered.extension), written.pages.size()));
+  const std::filesystem::path all = folder / kPrintAllFileName;
   if (!platform::writeWholeFile(all, pagesInTurn(written.pages))) return std::nullopt;
   return all;
 }
@@ -60,15 +55,15 @@ std::vector<std::filesystem::path> writeMailPages(const std::filesystem::path& e
                                                   const PackageHeader& header,
                                                   const AnswerMap& answers,
                                                   const std::filesystem::path& temp) {
-  const std::string path = inFolder(outputFolder(temp), kMailPageName);
+  const std::filesystem::path path = outputFolder(temp) / kMailPageName;
   const WrittenPages written = writeMultipagePages(exe, header, answers, path);
-  const auto [base, extension] = splitBaseAndExtension(path);
+  const NumberedTarget numbered = splitBaseAndExtension(path);
   std::vector<std::filesystem::path> files;
   // A page that could not be written would leave an earlier run's page, or
   // none, in its place.
   if (!written.allWritten) return files;
   for (std::size_t k = 0; k < written.pages.size(); ++k)
-    files.emplace_back(base + std::to_string(k) + extension);
+    files.push_back(numbered.page(k));
   return files;
 }
 

@@ -77,8 +77,7 @@ bool CAdDialog::onInitDialog() {
 
   // The download is for the next opening; without online updates there is
   // nothing to fetch.
-  if (m_adHead.onlineUpdate)
-    m_updater.start(m_adHead.onlineUrl, {cache, m_temp, m_exe.filename().string()});
+  if (m_adHead.onlineUpdate) m_updater.start(m_adHead.onlineUrl, {cache, m_temp, m_exe.filename()});
 
   placeWindow(m_adHead.panelWidth, m_adHead.panelHeight);
   m_close->setFocus();

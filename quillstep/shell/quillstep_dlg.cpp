@@ -15,6 +15,7 @@
 #include "platform/qt/code_page.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"
+#include "platform/qt/native_path.h"
 #include "platform/qt/process_start.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/settings_store.h"
@@ -147,7 +148,7 @@ bool CQuillstepDlg::buildPages() {
   if (!temp) {
     // (The advert at start-up, which needs the folder too, was passed over.)
     endWithError(QString::fromUtf8(kTempFolderUnusable)
-                     .arg(QFile::decodeName(temp.failure().detail.c_str())));
+                     .arg(platform::qStringFromPathText(temp.failure().detail)));
     return false;
   }
   m_temp = *temp;
@@ -408,7 +409,7 @@ void CQuillstepDlg::saveOutput(bool html, bool multipage) {
   request.owner = this;
   const std::optional<QString> path = platform::askForFile(request);
   if (!path) return;
-  const std::string target = QFile::encodeName(*path).toStdString();
+  const std::filesystem::path target = platform::pathFromQString(*path);
   // Neither writer reports anything, on success or on failure.
   if (multipage)
     writeMultipageOutput(m_exe, m_package.header, m_answers, target);
@@ -466,7 +467,7 @@ void CQuillstepDlg::startMail(std::vector<std::string> arguments) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
   QStringList list;
   for (const std::string& a : arguments)
-    list << QFile::decodeName(QByteArray::fromStdString(a));
+    list << platform::qStringFromPathText(a);
   if (program.isEmpty() || (!list.isEmpty() && !platform::startDetachedProgram(program, list)))
     platform::showMessage(
         QStringLiteral("You should install a MAPI compliant email client (like Outlook Express) "
@@ -501,7 +502,7 @@ void CQuillstepDlg::onSaveAs(Done done) {
                           const std::optional<QString> path = platform::askForFile(
                               dataFileRequest(platform::FileRequest::Kind::Save, this));
                           // Failures are silent; a failed save keeps any earlier file.
-                          if (path) saveAnswers(m_answers, QFile::encodeName(*path).toStdString());
+                          if (path) saveAnswers(m_answers, platform::pathFromQString(*path));
                           done();
                         });
                       });
@@ -511,7 +512,7 @@ void CQuillstepDlg::onOpen(Done done) {
   const std::optional<QString> path =
       platform::askForFile(dataFileRequest(platform::FileRequest::Kind::Open, this));
   DataFileStore store;
-  if (!path || !store.load(QFile::encodeName(*path).toStdString())) return done();
+  if (!path || !store.load(platform::pathFromQString(*path))) return done();
   std::move(store).applyTo(m_answers);
   fillFieldsFromAnswers(done);
 }

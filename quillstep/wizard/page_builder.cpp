@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/base/file_io.h"
+#include "platform/base/name_text.h"
 #include "platform/base/stored_name.h"
 #include "quillstep/output/expansion.h"
 #include "quillstep/output/marker_scanner.h"
@@ -55,14 +56,21 @@ PageFolder pageFolderFor(const std::filesystem::path& exe, const std::filesystem
   PageFolder f;
   f.exe = exe;
   f.interfaceFolder = temp / "vlt_interface";
-  f.exeName = exe.filename().string();
-  f.programFolder = exe.parent_path().string();
-  if (f.programFolder.empty() || f.programFolder.back() != '/') f.programFolder += '/';
+  f.exeName = exe.filename();
+  // The folder goes into pages, so it is text in the code page. Joining an
+  // empty name adds the separator unless one ends the folder already.
+  const std::filesystem::path programFolder = exe.parent_path() / "";
+  f.programFolder =
+      programFolder.empty()
+          ? std::string(1, static_cast<char>(std::filesystem::path::preferred_separator))
+          : platform::ansiFromPath(programFolder);
   return f;
 }
 
 std::filesystem::path stepPagePath(const PageFolder& folder, int n) {
-  return folder.interfaceFolder / (folder.exeName + "_step" + std::to_string(n) + ".html");
+  std::filesystem::path name = folder.exeName;
+  name += "_step" + std::to_string(n) + ".html";
+  return folder.interfaceFolder / name;
 }
 
 int buildFieldPages(const PageFolder& folder, const PageSources& sources,

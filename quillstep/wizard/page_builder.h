@@ -13,8 +13,8 @@ namespace quillstep {
 struct PageFolder {
   std::filesystem::path exe;              // stored files are copied out of it
   std::filesystem::path interfaceFolder;  // TEMP/vlt_interface
-  std::string exeName;                    // file name of the executable
-  std::string programFolder;              // the executable's folder, with a separator
+  std::filesystem::path exeName;          // file name of the executable
+  std::string programFolder;              // the executable's folder, with a separator, as page text
 };
 
 PageFolder pageFolderFor(const std::filesystem::path& exe, const std::filesystem::path& temp);

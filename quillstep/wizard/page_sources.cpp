@@ -1,6 +1,7 @@
 #include "quillstep/wizard/page_sources.h"
 
 #include "platform/base/byte_io.h"
+#include "platform/base/name_text.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace quillstep {
 BlockResult<PageSources> readPageSources(const std::filesystem::path& exe,
                                          const PackageHeader& header, bool simpleMode) {
   auto file = platform::FileReader::open(exe);
-  if (!file) return platform::fail(BlockError::ExecutableUnreadable, exe.string());
+  if (!file) return platform::fail(BlockError::ExecutableUnreadable, platform::pathText(exe));
 
   PageSources sources;
   auto recipe = readRecipeTable(*file, header);

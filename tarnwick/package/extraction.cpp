@@ -5,6 +5,7 @@
 
 #include "platform/base/byte_io.h"
 #include "platform/base/file_io.h"
+#include "platform/base/name_text.h"
 #include "platform/base/stop_request.h"
 
 namespace tarnwick {
@@ -58,19 +59,18 @@ ViewerResult<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pat
     if (auto bytes = platform::readWholeFile(path)) return std::move(*bytes);
   } catch (const std::bad_alloc&) {
   }
-  return platform::fail(ViewerError::FileUnreadable, path.string());
+  return platform::fail(ViewerError::FileUnreadable, platform::pathText(path));
 }
 
 ViewerResult<platform::Done> WriteWholeFile(const std::filesystem::path& path,
                                             std::span<const std::uint8_t> bytes) {
   if (platform::writeWholeFile(path, bytes)) return platform::Done{};
-  return platform::fail(ViewerError::FileNotWritten, path.string());
+  return platform::fail(ViewerError::FileNotWritten, platform::pathText(path));
 }
 
-std::string GetProgramFolder(const std::filesystem::path& exe) {
-  std::string folder = exe.parent_path().string();
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
+std::filesystem::path GetProgramFolder(const std::filesystem::path& exe) {
+  // Joining an empty name adds the separator, unless one ends the folder.
+  return exe.parent_path() / "";
 }
 
 namespace {
@@ -106,26 +106,27 @@ bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
 
 }  // namespace
 
-ViewerResult<std::string> ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
-                                         const std::filesystem::path& folder,
-                                         BrandingValues& values, std::string_view title,
-                                         std::string_view clubAddress) {
+ViewerResult<std::filesystem::path> ExtractPackage(const std::filesystem::path& exe,
+                                                   const FileTable& table,
+                                                   const std::filesystem::path& folder,
+                                                   BrandingValues& values, std::string_view title,
+                                                   std::string_view clubAddress) {
   using platform::fail;
   if (!table.merged) return fail(ViewerError::StubNotMerged);
   if (table.fileCount <= 0) return fail(ViewerError::NoFiles);
   auto file = platform::FileReader::open(exe);
-  if (!file) return fail(ViewerError::FileUnreadable, exe.string());
+  if (!file) return fail(ViewerError::FileUnreadable, platform::pathText(exe));
   if (auto problem = TableProblem(table, file->size()))
     return fail(ViewerError::TableDamaged, *problem);
   PrepareAdverts(values, clubAddress);
 
-  std::string startPage;
+  std::filesystem::path startPage;
   for (const FileEntry& entry : table.entries) {
     // A stop ends extraction; the exit handling removes what was written.
     if (platform::stopRequested()) return fail(ViewerError::Stopped);
     // A name that would leave the folder is not written; the rest of the ebook is.
     if (!IsWritableEntry(entry)) continue;
-    const std::filesystem::path path = folder / entry.fileName;
+    const std::filesystem::path path = folder / platform::pathFromAnsi(entry.fileName);
     if (!IsPageName(entry.fileName)) {
       if (!copyOut(*file, entry, path))
         return fail(platform::stopRequested() ? ViewerError::Stopped
@@ -136,7 +137,7 @@ ViewerResult<std::string> ExtractPackage(const std::filesystem::path& exe, const
     try {
       auto bytes = file->readExact(static_cast<std::uint64_t>(entry.fileOffset),
                                    static_cast<std::uint64_t>(entry.fileSize));
-      if (!bytes) return fail(ViewerError::FileUnreadable, exe.string());
+      if (!bytes) return fail(ViewerError::FileUnreadable, platform::pathText(exe));
       page = platform::textUpToNul(*bytes);
       bytes.reset();
       page = RewritePage(std::move(page), values, title);
@@ -147,7 +148,7 @@ ViewerResult<std::string> ExtractPackage(const std::filesystem::path& exe, const
         path, std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
     if (!written) return written.failure();
     if (entry.fileName == "index.html" || entry.fileName == "index.htm" || startPage.empty())
-      startPage = path.string();
+      startPage = path;
   }
   return startPage;
 }
@@ -162,7 +163,7 @@ std::optional<ViewerFailure> RemoveExtractedFiles(const FileTable& table,
   for (const FileEntry& entry : table.entries) {
     if (!IsWritableEntry(entry)) continue;
     std::error_code ec;
-    std::filesystem::remove(folder / entry.fileName, ec);
+    std::filesystem::remove(folder / platform::pathFromAnsi(entry.fileName), ec);
   }
   return std::nullopt;
 }

@@ -58,10 +58,11 @@ ViewerResult<std::filesystem::path> CreateRunFolder(const std::filesystem::path&
 // the table is checked as a whole before anything is written, and an entry
 // whose name is not a plain file name is passed over. A stop request ends it
 // with Stopped.
-ViewerResult<std::string> ExtractPackage(const std::filesystem::path& exe, const FileTable& table,
-                                         const std::filesystem::path& folder,
-                                         BrandingValues& values, std::string_view title,
-                                         std::string_view clubAddress);
+ViewerResult<std::filesystem::path> ExtractPackage(const std::filesystem::path& exe,
+                                                   const FileTable& table,
+                                                   const std::filesystem::path& folder,
+                                                   BrandingValues& values, std::string_view title,
+                                                   std::string_view clubAddress);
 
 // Deletes the extracted files inside folder (names that are not plain file
 // names were never written and are skipped); with an empty folder, nothing.
@@ -77,6 +78,6 @@ ViewerResult<platform::Done> WriteWholeFile(const std::filesystem::path& path,
 
 // The folder of the running file, with a trailing separator. File names on
 // Linux keep their case, so it is not lower-cased.
-std::string GetProgramFolder(const std::filesystem::path& exe);
+std::filesystem::path GetProgramFolder(const std::filesystem::path& exe);
 
 }  // namespace tarnwick

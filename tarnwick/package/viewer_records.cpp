@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+
 #include "platform/base/ascii.h"
+#include "platform/base/name_text.h"
 
 namespace tarnwick {
 
@@ -60,8 +62,7 @@ bool PackageHasProgram(const FileTable& table) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\") == std::string_view::npos;
+  return name.find_first_of("/\\") == std::string_view::npos && platform::isCreatableName(name);
 }
 
 bool IsWritableEntry(const FileEntry& entry) {

@@ -57,8 +57,8 @@ bool PackageHasProgram(const FileTable& table);
 std::optional<std::string> TableProblem(const FileTable& table, std::uint64_t exeSize);
 
 // Whether a stored name is a plain file name, safe to join to the folder: not
-// empty, no separator, not "." or "..". Other characters, ":" among them, are
-// ordinary in a file name here.
+// empty, no separator, not "." or "..", and a name the system creates as it
+// stands (on Windows not a device, a stream or a name it would trim).
 bool IsPlainFileName(std::string_view name);
 
 // Whether extraction writes this entry: its name is terminated and plain.

@@ -12,6 +12,7 @@
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
 #include "platform/qt/file_url.h"
+#include "platform/qt/native_path.h"
 #include "platform/qt/prompts.h"
 #include "platform/qt/settings_store.h"
 #include "tarnwick/package/extraction.h"
@@ -92,7 +93,7 @@ CTarnwickApp::Start CTarnwickApp::InitInstance() {
   auto folder = CreateRunFolder(*temp, static_cast<std::int64_t>(std::time(nullptr)));
   if (!folder) return FailStart(folder.failure());
   m_strTempFolder = *folder;
-  m_context.tempFolder = QFile::decodeName(m_strTempFolder.c_str());
+  m_context.tempFolder = platform::qStringFromPath(m_strTempFolder);
   m_context.runFolder = m_strTempFolder;
 
   auto startPage = ExtractPackage(m_source.exe, m_table, m_strTempFolder, m_branding,

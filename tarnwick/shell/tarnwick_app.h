@@ -51,7 +51,7 @@ class CTarnwickApp {
   BrandingValues m_branding;
   ViewerContext m_context;
   std::filesystem::path m_strTempFolder;
-  std::string m_strStartPage;
+  std::filesystem::path m_strStartPage;
   bool m_bSoftware = false;
   std::unique_ptr<CMainFrame> m_frame;
   bool m_started = false;

@@ -8,8 +8,10 @@
 #include <QUrl>
 
 #include "deployment_config.h"
+#include "platform/base/name_text.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/external_open.h"
+#include "platform/qt/native_path.h"
 #include "platform/qt/process_start.h"
 #include "platform/qt/prompts.h"
 #include "tarnwick/package/extraction.h"
@@ -118,18 +120,19 @@ void CTarnwickView::SaveForm(const std::filesystem::path& source, bool openAfter
   request.title = QString::fromUtf8(kSaveFormTitle);
   request.filters = {{QStringLiteral("Spreadsheet Files (*.xls)"), QStringLiteral("*.xls")}};
   request.defaultExtension = QStringLiteral("xls");
-  request.suggestedName = QFile::decodeName(SuggestedFormName(source.string()).c_str());
+  request.suggestedName =
+      platform::qStringFromPathText(SuggestedFormName(platform::pathText(source)));
   request.confirmOverwrite = true;
   request.owner = this;
   const std::optional<QString> target = platform::askForFile(request);
   if (!target) return;
   // The messages name paths, which are in the file system's encoding.
   auto ShowFailure = [this](const ViewerFailure& f) {
-    ShowError(QFile::decodeName(MessageFor(f).c_str()));
+    ShowError(platform::qStringFromPathText(MessageFor(f)));
   };
   auto bytes = ReadWholeFile(source);
   if (!bytes) return ShowFailure(bytes.failure());
-  auto written = WriteWholeFile(QFile::encodeName(*target).toStdString(), *bytes);
+  auto written = WriteWholeFile(platform::pathFromQString(*target), *bytes);
   if (!written) return ShowFailure(written.failure());
   if (openAfterSaving) {
     if (!platform::openExternally(QUrl::fromLocalFile(*target)))

@@ -2,6 +2,7 @@
 
 #include "platform/base/byte_io.h"
 #include "platform/base/file_io.h"
+#include "platform/base/name_text.h"
 #include "platform/base/stored_name.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,11 +75,52 @@ TEST(StoredName, StaysInsideItsFolder) {
 }
 
 TEST(FileWriter, AFullDeviceIsAFailure) {
-  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-  EXPECT_FALSE(platform::writeWholeFile("/dev/full", std::string(100000, 'x')));
-  auto w = platform::FileWriter::create("/dev/full");
+  TempDir dir;
+  if (!testing_support::makeFullDevice(dir / "full"))
+    GTEST_SKIP() << "device nodes cannot be made here";
+  EXPECT_FALSE(platform::writeWholeFile(dir / "full", std::string(100000, 'x')));
+  auto w = platform::FileWriter::create(dir / "full");
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->write("x"));
+}
+
+// Windows takes some names for something else than a file of that name: a
+// device in any folder, a stream after ":", a name it trims. Elsewhere they
+// are ordinary names.
+TEST(StoredName, NamesTheSystemWouldTakeForAnotherAreRefusedOnWindowsOnly) {
+  constexpr bool kWindows = std::filesystem::path::preferred_separator == '\\';
+  const std::filesystem::path base = "/out";
+  for (const char* stored : {"notes:1.txt", "CON", "nul.txt", "Com1.html", "lpt9", "aux .png",
+                             "page.", "page ", "a?b", "a*b", "a<b>", "a|b", "a\"b", "tab\tx"}) {
+    SCOPED_TRACE(stored);
+    EXPECT_EQ(platform::isCreatableName(stored), !kWindows);
+    EXPECT_EQ(platform::resolveStoredName(base, stored).has_value(), !kWindows);
+    EXPECT_EQ(platform::resolveStoredName(base, std::string("img/") + stored).has_value(),
+              !kWindows);
+  }
+  // Near misses stay ordinary names everywhere.
+  for (const char* stored :
+       {"console.html", "com10.txt", "nul-page.png", ".hidden", "a.b.c", "Caf\xE9.png"}) {
+    SCOPED_TRACE(stored);
+    EXPECT_TRUE(platform::isCreatableName(stored));
+    EXPECT_TRUE(platform::resolveStoredName(base, stored).has_value());
+  }
+}
+
+TEST(NameText, AnsiNamesComeBackAsTheyWent) {
+  // A name in the code page becomes a path and returns unchanged; on POSIX
+  // systems the path is those very bytes.
+  for (std::string name : {"page.html", "Caf\xE9 \xC4.png", "x"}) {
+    const std::filesystem::path p = platform::pathFromAnsi(name);
+    EXPECT_EQ(platform::ansiFromPath(p), name);
+    const auto resolved = platform::resolveStoredName("/out", "img/" + name);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(platform::ansiFromPath(resolved->filename()), name);
+  }
+  // Message text of a name given as UTF-8 is that UTF-8 on both kinds.
+  EXPECT_EQ(platform::pathText(std::filesystem::path(u8"/tmp/B\u00fccher")),
+            "/tmp/B\xC3\xBC"
+            "cher");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "quillstep/output/file_outputs.h"
 #include "quillstep/package/package_loader.h"
 #include "tests/support/quillstep_fixture.h"
@@ -30,7 +32,7 @@ class FileOutputs : public ::testing::Test {
   }
 
   std::filesystem::path exe() const { return dir_ / "wizard.bin"; }
-  std::string out(const char* name) const { return (dir_ / "out" / name).string(); }
+  std::filesystem::path out(const char* name) const { return dir_ / "out" / name; }
 
   TempDir dir_;
   PackageImage image_;
@@ -75,11 +77,55 @@ TEST_F(FileOutputs, MultipageWritesNumberedPagesOnly) {
   EXPECT_EQ(readText(out("plain1")), "<p>line 1\r\nline 2</p>");
 }
 
+// Windows separates folders with "\\" as well as "/"; elsewhere "\\" is a
+// letter of a name.
+constexpr bool kBackslashSeparates = std::filesystem::path::preferred_separator == '\\';
+
+TEST(OutputNames, FolderPartAndNumberedPages) {
+  struct Case {
+    const char* target;
+    std::optional<const char*> folder;  // nullopt: names no folder
+    const char* base;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"/out/letter.html", "/out/", "/out/letter", ".html"},
+      {"letter.html", std::nullopt, "letter", ".html"},
+      {"/a/my.dir/report", "/a/my.dir/", "/a/my", ".dir/report"},
+      {"/a/report", "/a/", "/a/report", ""},
+      {"C:\\My.Docs\\r", kBackslashSeparates ? std::optional("C:\\My.Docs\\") : std::nullopt,
+       "C:\\My", ".Docs\\r"},
+      {"D:\\out/x\\letter.html", kBackslashSeparates ? "D:\\out/x\\" : "D:\\out/",
+       "D:\\out/x\\letter", ".html"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path target = c.target;
+    const auto folder = folderPartOf(target);
+    EXPECT_EQ(folder.has_value(), c.folder.has_value()) << c.target;
+    if (folder && c.folder) {
+      EXPECT_EQ(folder->native(), std::filesystem::path(*c.folder).native());
+    }
+    const NumberedTarget numbered = splitBaseAndExtension(target);
+    EXPECT_EQ(numbered.base.native(), std::filesystem::path(c.base).native()) << c.target;
+    EXPECT_EQ(numbered.extension.native(), std::filesystem::path(c.extension).native());
+    EXPECT_EQ(numbered.page(12).native(),
+              (std::filesystem::path(std::string(c.base) + "12" + c.extension)).native());
+  }
+}
+
+TEST_F(FileOutputs, NonAsciiNamesKeepTheirLetters) {
+  const std::filesystem::path folder = dir_.path() / std::u8string(u8"Bücher.ñ");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path target = folder / std::u8string(u8"Brief-ä.HTML");
+  EXPECT_TRUE(writeSingleOutput(exe(), image_.header, answers_, target));
+  EXPECT_EQ(readText(target), "<p>Ann</p><p>line 1<br>line 2</p>end");
+  EXPECT_EQ(readText(folder / "img" / "logo.png"), "LOGO");
+
+  EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, target), 3);
+  EXPECT_EQ(readText(folder / std::u8string(u8"Brief-ä2.HTML")), "end");
+}
+
 TEST_F(FileOutputs, ADotInAFolderSplitsThere) {
-  EXPECT_EQ(splitBaseAndExtension("/a/my.dir/report"),
-            (std::pair<std::string, std::string>{"/a/my", ".dir/report"}));
-  EXPECT_EQ(splitBaseAndExtension("/a/report"),
-            (std::pair<std::string, std::string>{"/a/report", ""}));
   std::filesystem::create_directories(dir_ / "out" / "my.dir");
   std::filesystem::create_directories(dir_ / "out" / "my1.dir");
   EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, out("my.dir/report")), 3);

@@ -106,7 +106,10 @@ TEST_F(PageBuilderTest, LinksAtThePageNamesAreReplacedNotFollowed) {
   const PageFolder folder = pageFolderFor(dir_ / "prog" / "wizard.bin", dir_ / "temp");
   testing_support::writeText(dir_ / "victim", "precious");
   std::filesystem::create_directories(folder.interfaceFolder);
-  std::filesystem::create_symlink(dir_ / "victim", stepPagePath(folder, 0));
+  std::error_code ec;
+  std::filesystem::create_symlink(dir_ / "victim", stepPagePath(folder, 0), ec);
+  // Windows lets only privileged users (or developer mode) make links.
+  if (ec) GTEST_SKIP() << "links cannot be made here: " << ec.message();
   std::filesystem::create_symlink(dir_ / "victim", folder.interfaceFolder / "vlt_stylesheet.css");
   AnswerMap answers;
   EXPECT_EQ(buildFieldPages(folder, *sources, image.settings, answers), 3);

@@ -67,7 +67,7 @@ class Extraction : public ::testing::Test {
     return true;
   }
 
-  std::string startName() const { return std::filesystem::path(startPage_).filename().string(); }
+  std::string startName() const { return startPage_.filename().string(); }
 
   std::vector<std::string> runFolderNames() const {
     std::vector<std::string> names;
@@ -79,7 +79,7 @@ class Extraction : public ::testing::Test {
 
   TempDir dir_;
   FileTable table_;
-  std::string startPage_;
+  std::filesystem::path startPage_;
   std::vector<std::string> messages_;
 };
 
@@ -180,7 +180,10 @@ TEST_F(Extraction, AnUnsafeNameRefusesOnlyItsOwnFile) {
   // Files beside and above the run folder that an unsafe name would reach.
   testing_support::writeText(dir_ / "b.png", "not ours");
   testing_support::writeText(dir_ / "index.html", "not ours");
-  const char* unsafe[] = {"../b.png", "sub/b.png", "..\\b.png", "..", ".", "", "/b.png"};
+  std::vector<const char*> unsafe = {"../b.png", "sub/b.png", "..\\b.png", "..", ".", "", "/b.png"};
+  // Names Windows would trim or take for a device.
+  if (std::filesystem::path::preferred_separator == '\\')
+    unsafe.insert(unsafe.end(), {"b.png.", "b.png ", "CON", "nul.png", ".. "});
   for (const char* name : unsafe) {
     SCOPED_TRACE(name);
     FileTable t = good;
@@ -199,11 +202,16 @@ TEST_F(Extraction, AnUnsafeNameRefusesOnlyItsOwnFile) {
     EXPECT_EQ(testing_support::readText(dir_ / "b.png"), "not ours");
     EXPECT_EQ(testing_support::readText(dir_ / "index.html"), "not ours");
   }
-  // A colon is an ordinary character in a file name here.
+  // A colon is an ordinary character in a file name on POSIX systems; on
+  // Windows it would open a stream of another file, so the name is refused.
   FileTable t = good;
   t.entries[3].fileName = "notes:1.txt";
   ASSERT_TRUE(extractTable(t));
-  EXPECT_EQ(testing_support::readText(dir_ / "run" / "notes:1.txt"), "D");
+  if (std::filesystem::path::preferred_separator == '/') {
+    EXPECT_EQ(testing_support::readText(dir_ / "run" / "notes:1.txt"), "D");
+  } else {
+    EXPECT_EQ(runFolderNames(), (std::vector<std::string>{"b.png", "c.html", "index.html"}));
+  }
 }
 
 TEST_F(Extraction, CleanUpWithoutARunFolderDeletesNothing) {
