@@ -14,6 +14,12 @@ namespace platform {
 std::filesystem::path pathFromAnsi(std::string_view bytes);
 std::string ansiFromPath(const std::filesystem::path& path);
 
+// A name given as UTF-8 text (a manifest's JSON), as a path. A name that is
+// not UTF-8 may throw on Windows.
+inline std::filesystem::path pathFromUtf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 // A path as narrow text for messages: the name's bytes on POSIX systems,
 // UTF-8 on Windows.
 std::string pathText(const std::filesystem::path& path);

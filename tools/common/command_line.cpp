@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/base/name_text.h"
 #include "platform/base/own_executable.h"
 
 namespace packtool {
@@ -19,7 +20,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options
       options.version = true;
       return true;
     }
-    std::string* into = nullptr;
+    std::filesystem::path* into = nullptr;
     if (arg == "--stub")
       into = &options.stub;
     else if (arg == "--manifest")
@@ -36,7 +37,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options
       error = std::string(arg) + " needs a value";
       return false;
     }
-    *into = argv[++i];
+    *into = platform::pathFromAnsi(argv[++i]);
   }
   if (!options.inspect.empty()) return true;
   if (options.manifest.empty() || options.output.empty()) {
@@ -71,8 +72,8 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
   if (stub.empty()) {
     stub = installedStub(command.stubFromBin);
     if (!std::filesystem::is_regular_file(stub)) {
-      std::cerr << command.name << ": no " << command.stubKind << " installed at " << stub.string()
-                << "; give one with --stub\n";
+      std::cerr << command.name << ": no " << command.stubKind << " installed at "
+                << platform::pathText(stub) << "; give one with --stub\n";
       return kExitBadInput;
     }
   }
@@ -82,7 +83,8 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
       std::cout << message << "\n";
       return kExitDone;
     case AuthoringCommand::Failure::Manifest:
-      std::cerr << command.name << ": " << options.manifest << ": " << message << "\n";
+      std::cerr << command.name << ": " << platform::pathText(options.manifest) << ": " << message
+                << "\n";
       return kExitBadInput;
     case AuthoringCommand::Failure::Output:
       std::cerr << command.name << ": " << message << "\n";

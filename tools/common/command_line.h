@@ -5,14 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/name_text.h"
+
 namespace packtool {
 
 // What both authoring commands accept.
 struct CommandOptions {
-  std::string stub;  // empty: the stub installed beside the command
-  std::string manifest;
-  std::string output;
-  std::string inspect;
+  // Paths from the command line, in the system's own narrow encoding.
+  std::filesystem::path stub;  // empty: the stub installed beside the command
+  std::filesystem::path manifest;
+  std::filesystem::path output;
+  std::filesystem::path inspect;
   bool help = false;
   bool version = false;
 };
@@ -35,12 +38,12 @@ struct AuthoringCommand {
   const char* help;         // what --help adds to them
   const char* stubFromBin;  // the installed stub, relative to the command's folder
   const char* stubKind;     // "Quillstep program"
-  std::function<bool(const std::string& program)> inspect;
+  std::function<bool(const std::filesystem::path& program)> inspect;
   // Reads the manifest and writes the output onto the stub; false with the
   // reason (a manifest's reason without the file name, which is added).
   enum class Failure { None, Manifest, Output };
-  std::function<Failure(const std::string& manifest, const std::filesystem::path& stub,
-                        const std::string& output, std::string& message)>
+  std::function<Failure(const std::filesystem::path& manifest, const std::filesystem::path& stub,
+                        const std::filesystem::path& output, std::string& message)>
       build;
 };
 
@@ -48,9 +51,9 @@ struct AuthoringCommand {
 // onto the stub, and say what was written.
 template <typename Package, typename ReadManifest, typename WriteProgram>
 AuthoringCommand::Failure packManifest(ReadManifest read, WriteProgram write,
-                                       const std::string& manifest,
-                                       const std::filesystem::path& stub, const std::string& output,
-                                       std::string& message) {
+                                       const std::filesystem::path& manifest,
+                                       const std::filesystem::path& stub,
+                                       const std::filesystem::path& output, std::string& message) {
   Package package;
   if (!read(manifest, package, message)) return AuthoringCommand::Failure::Manifest;
   auto written = write(stub, package, output);
@@ -58,7 +61,7 @@ AuthoringCommand::Failure packManifest(ReadManifest read, WriteProgram write,
     message = written.failure().detail;
     return AuthoringCommand::Failure::Output;
   }
-  message = "wrote " + output + " (" + std::to_string(*written) + " bytes)";
+  message = "wrote " + platform::pathText(output) + " (" + std::to_string(*written) + " bytes)";
   return AuthoringCommand::Failure::None;
 }
 

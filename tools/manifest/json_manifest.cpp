@@ -1,4 +1,5 @@
 #include "tools/manifest/json_manifest.h"
+#include "platform/base/name_text.h"
 
 #include <fstream>
 #include <set>
@@ -17,13 +18,13 @@ void onlyKeys(const nlohmann::json& object, const char* where,
 
 nlohmann::json parseFile(const std::filesystem::path& manifest) {
   std::ifstream in(manifest);
-  if (!in) throw ManifestError("cannot open " + manifest.string());
+  if (!in) throw ManifestError("cannot open " + platform::pathText(manifest));
   return nlohmann::json::parse(in);
 }
 
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
   auto bytes = platform::readWholeFile(path);
-  if (!bytes) throw ManifestError("cannot read " + path.string());
+  if (!bytes) throw ManifestError("cannot read " + platform::pathText(path));
   return *bytes;
 }
 

@@ -1,4 +1,5 @@
 #include "tools/packwriter/quillstep_package_writer.h"
+#include "platform/base/name_text.h"
 
 #include <cstring>
 #include <limits>
@@ -224,12 +225,13 @@ WriteResult<std::uint64_t> writeQuillstepProgram(const std::filesystem::path& st
                                                  const QuillstepPackage& package,
                                                  const std::filesystem::path& output) {
   auto stubBytes = platform::readWholeFile(stub);
-  if (!stubBytes) return fail(WriteError::StubUnreadable, "cannot read the stub " + stub.string());
+  if (!stubBytes)
+    return fail(WriteError::StubUnreadable, "cannot read the stub " + platform::pathText(stub));
   auto bytes = buildQuillstepPackage(package, stubBytes->size());
   if (!bytes) return bytes.failure();
   auto out = platform::FileWriter::create(output);
   if (!out || !out->write(*stubBytes) || !out->write(*bytes) || !out->close())
-    return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
+    return fail(WriteError::OutputUnwritable, "cannot write " + platform::pathText(output));
   platform::markExecutable(output);
   return static_cast<std::uint64_t>(stubBytes->size() + bytes->size());
 }

@@ -1,4 +1,5 @@
 #include "tools/packwriter/tarnwick_package_writer.h"
+#include "platform/base/name_text.h"
 
 #include <cstring>
 #include <limits>
@@ -121,7 +122,8 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
                                               const TarnwickPackage& p,
                                               const std::filesystem::path& output) {
   auto stub = platform::readWholeFile(stubPath);
-  if (!stub) return fail(WriteError::StubUnreadable, "cannot read the stub " + stubPath.string());
+  if (!stub)
+    return fail(WriteError::StubUnreadable, "cannot read the stub " + platform::pathText(stubPath));
   std::vector<std::uint64_t> sizes;
   for (const TarnwickFile& file : p.files) {
     if (file.source.empty()) {
@@ -130,7 +132,8 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
     }
     std::error_code ec;
     const auto size = std::filesystem::file_size(file.source, ec);
-    if (ec) return fail(WriteError::StubUnreadable, "cannot read " + file.source.string());
+    if (ec)
+      return fail(WriteError::StubUnreadable, "cannot read " + platform::pathText(file.source));
     sizes.push_back(size);
   }
   auto filled = fillTarnwickRecords(*stub, p, sizes);
@@ -138,7 +141,7 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
 
   auto out = platform::FileWriter::create(output);
   if (!out || !out->write(*stub))
-    return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
+    return fail(WriteError::OutputUnwritable, "cannot write " + platform::pathText(output));
   std::uint64_t total = stub->size();
   for (std::size_t i = 0; i < p.files.size(); ++i) {
     const TarnwickFile& file = p.files[i];
@@ -149,10 +152,12 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
       auto in = platform::FileReader::open(file.source);
       ok = in && in->copyTo(*out, 0, sizes[i], 1 << 20) == sizes[i];
     }
-    if (!ok) return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
+    if (!ok)
+      return fail(WriteError::OutputUnwritable, "cannot write " + platform::pathText(output));
     total += sizes[i];
   }
-  if (!out->close()) return fail(WriteError::OutputUnwritable, "cannot write " + output.string());
+  if (!out->close())
+    return fail(WriteError::OutputUnwritable, "cannot write " + platform::pathText(output));
   platform::markExecutable(output);
   return total;
 }

@@ -46,17 +46,17 @@ int main(int argc, char** argv) {
   command.help = kHelp;
   command.stubFromBin = QUILLSTEP_STUB_FROM_BIN;
   command.stubKind = "Quillstep program";
-  command.inspect = [](const std::string& program) {
+  command.inspect = [](const std::filesystem::path& program) {
     return packtool::inspectProgram(program, std::cout);
   };
-  command.build = [](const std::string& manifest, const std::filesystem::path& stub,
-                     const std::string& output, std::string& message) {
+  command.build = [](const std::filesystem::path& manifest, const std::filesystem::path& stub,
+                     const std::filesystem::path& output, std::string& message) {
     return packtool::packManifest<packwriter::QuillstepPackage>(
-        [](const std::string& m, packwriter::QuillstepPackage& p, std::string& e) {
+        [](const std::filesystem::path& m, packwriter::QuillstepPackage& p, std::string& e) {
           return packtool::readManifest(m, p, e);
         },
         [](const std::filesystem::path& s, const packwriter::QuillstepPackage& p,
-           const std::string& o) { return packwriter::writeQuillstepProgram(s, p, o); },
+           const std::filesystem::path& o) { return packwriter::writeQuillstepProgram(s, p, o); },
         manifest, stub, output, message);
   };
   return packtool::runAuthoringCommand(command, argc, argv);

@@ -1,4 +1,5 @@
 #include "tools/quillstep-pack/manifest.h"
+#include "platform/base/name_text.h"
 
 #include <algorithm>
 #include <map>
@@ -35,7 +36,7 @@ class Reader {
   explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   std::vector<std::uint8_t> file(const std::string& name) const {
-    return manifest::readBytes(folder_ / name);
+    return manifest::readBytes(folder_ / platform::pathFromUtf8(name));
   }
 
   // A text given inline as "key" or as the contents of the file "keyFile".

@@ -43,17 +43,17 @@ int main(int argc, char** argv) {
   command.help = kHelp;
   command.stubFromBin = TARNWICK_STUB_FROM_BIN;
   command.stubKind = "Tarnwick viewer";
-  command.inspect = [](const std::string& program) {
+  command.inspect = [](const std::filesystem::path& program) {
     return mergetool::inspectEbook(program, std::cout);
   };
-  command.build = [](const std::string& manifest, const std::filesystem::path& stub,
-                     const std::string& output, std::string& message) {
+  command.build = [](const std::filesystem::path& manifest, const std::filesystem::path& stub,
+                     const std::filesystem::path& output, std::string& message) {
     return packtool::packManifest<packwriter::TarnwickPackage>(
-        [](const std::string& m, packwriter::TarnwickPackage& p, std::string& e) {
+        [](const std::filesystem::path& m, packwriter::TarnwickPackage& p, std::string& e) {
           return mergetool::readEbookManifest(m, p, e);
         },
         [](const std::filesystem::path& s, const packwriter::TarnwickPackage& p,
-           const std::string& o) { return packwriter::writeTarnwickEbook(s, p, o); },
+           const std::filesystem::path& o) { return packwriter::writeTarnwickEbook(s, p, o); },
         manifest, stub, output, message);
   };
   return packtool::runAuthoringCommand(command, argc, argv);

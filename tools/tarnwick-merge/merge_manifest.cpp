@@ -1,4 +1,5 @@
 #include "tools/tarnwick-merge/merge_manifest.h"
+#include "platform/base/name_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,17 +31,19 @@ bool readEbookManifest(const std::filesystem::path& manifestPath, packwriter::Ta
     for (const auto& item : j.at("files")) {
       packwriter::TarnwickFile file;
       if (item.is_string()) {
-        file.source = folder / item.get<std::string>();
-        file.name = file.source.filename().string();
+        file.source = folder / platform::pathFromUtf8(item.get<std::string>());
+        // The stored name is in the code page, as the viewer reads it.
+        file.name = platform::ansiFromPath(file.source.filename());
       } else {
         onlyKeys(item, "a file", {"name", "file", "text"});
         file.name = item.at("name").get<std::string>();
-        if (item.contains("file")) file.source = folder / item.at("file").get<std::string>();
+        if (item.contains("file"))
+          file.source = folder / platform::pathFromUtf8(item.at("file").get<std::string>());
         const std::string text = item.value("text", std::string());
         if (file.source.empty()) file.bytes.assign(text.begin(), text.end());
       }
       if (!file.source.empty() && !std::filesystem::is_regular_file(file.source))
-        throw ManifestError("cannot read " + file.source.string());
+        throw ManifestError("cannot read " + platform::pathText(file.source));
       p.files.push_back(std::move(file));
     }
     const json b = j.value("branding", json::object());
