@@ -31,12 +31,6 @@ bool writeAll(HANDLE h, const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
-// A name that is a link or another reparse point is not written through.
-bool isReparsePoint(const std::filesystem::path& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 }  // namespace
 
 std::optional<FileReader> FileReader::open(const std::filesystem::path& path) {
@@ -75,10 +69,22 @@ std::size_t FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out
 }
 
 std::optional<FileWriter> FileWriter::create(const std::filesystem::path& path) {
-  if (isReparsePoint(path)) return std::nullopt;
-  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The name itself is opened, never what a link or other reparse point there
+  // leads to, so one put there between a check and the opening cannot send the
+  // bytes elsewhere. A file found at the name is emptied only once it is known
+  // to be a plain file.
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (::GetFileType(h) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+        !::SetEndOfFile(h)) {
+      ::CloseHandle(h);
+      return std::nullopt;
+    }
+  }
   return FileWriter(fileOf(h));
 }
 

@@ -74,6 +74,17 @@ TEST(StoredName, StaysInsideItsFolder) {
   }
 }
 
+TEST(FileWriter, AFileAlreadyThereIsEmptiedFirst) {
+  TempDir dir;
+  testing_support::writeText(dir / "page.html", "a much longer text from before");
+  ASSERT_TRUE(platform::writeWholeFile(dir / "page.html", "new"));
+  EXPECT_EQ(testing_support::readText(dir / "page.html"), "new");
+  auto w = platform::FileWriter::create(dir / "page.html");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(testing_support::readText(dir / "page.html"), "");
+}
+
 TEST(FileWriter, AFullDeviceIsAFailure) {
   TempDir dir;
   if (!testing_support::makeFullDevice(dir / "full"))
