@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/name_text.h"
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/url_links.h"
 #include "tarnwick/package/viewer_records.h"
@@ -48,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < table.entries.size(); ++i) {
       if (!tarnwick::IsWritableEntry(table.entries[i])) continue;
       const std::string name = storedName(i);
-      const std::filesystem::path joined = (folder / table.entries[i].fileName).lexically_normal();
+      const std::filesystem::path joined =
+          (folder / platform::pathFromAnsi(table.entries[i].fileName)).lexically_normal();
       if (table.entries[i].fileName != name || joined.parent_path() != folder ||
-          joined.filename().string() != name)
+          platform::ansiFromPath(joined.filename()) != name)
         std::abort();
     }
 
