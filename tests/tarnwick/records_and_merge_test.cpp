@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/base/byte_io.h"
+#include "platform/base/name_text.h"
 #include "tarnwick/package/branding.h"
 #include "tests/support/tarnwick_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -137,6 +138,33 @@ TEST(MergeCommand, ReadsItsManifest) {
   EXPECT_NE(error.find("brandng"), std::string::npos);
   testing_support::writeText(dir / "missing.json", R"({"files": ["nope.html"]})");
   EXPECT_FALSE(mergetool::readEbookManifest(dir / "missing.json", p, error));
+}
+
+TEST(MergeCommand, FileNamesInTheManifestAreUtf8) {
+  // "Bücher/Straße.html" and "Ärger.txt" as the manifest spells them.
+  TempDir dir;
+  const std::filesystem::path page = dir.path() / std::filesystem::path(u8"B\u00fccher") /
+                                     std::filesystem::path(u8"Stra\u00dfe.html");
+  const std::filesystem::path advert = dir.path() / std::filesystem::path(u8"\u00c4rger.txt");
+  testing_support::writeText(page, "<p>x</p>");
+  testing_support::writeText(advert, "ad");
+  testing_support::writeText(dir / "m.json",
+                             "{\"files\": [\"B\xC3\xBC"
+                             "cher/Stra\xC3\x9F"
+                             "e.html\",\n"
+                             "  {\"name\": \"copy.html\", \"file\": \"B\xC3\xBC"
+                             "cher/Stra\xC3\x9F"
+                             "e.html\"}],\n"
+                             " \"branding\": {\"advertTextFile\": \"\xC3\x84rger.txt\"}}");
+  packwriter::TarnwickPackage p;
+  std::string error;
+  ASSERT_TRUE(mergetool::readEbookManifest(dir / "m.json", p, error)) << error;
+  ASSERT_EQ(p.files.size(), 2u);
+  EXPECT_EQ(p.files[0].source, page);
+  EXPECT_EQ(p.files[1].source, page);
+  // The stored name is the one the viewer turns back into the file's name.
+  EXPECT_EQ(platform::pathFromAnsi(p.files[0].name), page.filename());
+  EXPECT_EQ(p.branding.advertText, "ad");
 }
 
 }  // namespace

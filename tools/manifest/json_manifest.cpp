@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/base/file_io.h"
+#include "platform/base/name_text.h"
 
 namespace manifest {
 
@@ -20,6 +21,10 @@ nlohmann::json parseFile(const std::filesystem::path& manifest) {
   std::ifstream in(manifest);
   if (!in) throw ManifestError("cannot open " + platform::pathText(manifest));
   return nlohmann::json::parse(in);
+}
+
+std::filesystem::path fileIn(const std::filesystem::path& folder, const std::string& name) {
+  return folder / platform::pathFromUtf8(name);
 }
 
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {

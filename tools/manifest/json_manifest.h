@@ -23,6 +23,10 @@ void onlyKeys(const nlohmann::json& object, const char* where,
 // The manifest's JSON; throws ManifestError when it cannot be opened.
 nlohmann::json parseFile(const std::filesystem::path& manifest);
 
+// A file the manifest names, relative to the manifest's folder. The name is
+// JSON text, so UTF-8: on Windows it converts to the wide name of that file.
+std::filesystem::path fileIn(const std::filesystem::path& folder, const std::string& name);
+
 // A file's bytes or text; throws ManifestError when it cannot be read.
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& path);
 std::string readText(const std::filesystem::path& path);

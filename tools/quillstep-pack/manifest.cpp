@@ -36,7 +36,7 @@ class Reader {
   explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   std::vector<std::uint8_t> file(const std::string& name) const {
-    return manifest::readBytes(folder_ / platform::pathFromUtf8(name));
+    return manifest::readBytes(manifest::fileIn(folder_, name));
   }
 
   // A text given inline as "key" or as the contents of the file "keyFile".

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/file_io.h"
+#include "platform/base/name_text.h"
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/viewer_records.h"
 #include "tools/manifest/json_manifest.h"
@@ -31,14 +32,14 @@ bool readEbookManifest(const std::filesystem::path& manifestPath, packwriter::Ta
     for (const auto& item : j.at("files")) {
       packwriter::TarnwickFile file;
       if (item.is_string()) {
-        file.source = folder / platform::pathFromUtf8(item.get<std::string>());
+        file.source = manifest::fileIn(folder, item.get<std::string>());
         // The stored name is in the code page, as the viewer reads it.
         file.name = platform::ansiFromPath(file.source.filename());
       } else {
         onlyKeys(item, "a file", {"name", "file", "text"});
         file.name = item.at("name").get<std::string>();
         if (item.contains("file"))
-          file.source = folder / platform::pathFromUtf8(item.at("file").get<std::string>());
+          file.source = manifest::fileIn(folder, item.at("file").get<std::string>());
         const std::string text = item.value("text", std::string());
         if (file.source.empty()) file.bytes.assign(text.begin(), text.end());
       }
@@ -62,9 +63,10 @@ bool readEbookManifest(const std::filesystem::path& manifestPath, packwriter::Ta
     br.brandLink = b.value("brandLink", std::string());
     br.advertTitle = b.value("advertTitle", std::string());
     br.advertLink = b.value("advertLink", std::string());
-    br.advertText = b.contains("advertTextFile")
-                        ? readText(folder / b.at("advertTextFile").get<std::string>())
-                        : b.value("advertText", std::string());
+    br.advertText =
+        b.contains("advertTextFile")
+            ? readText(manifest::fileIn(folder, b.at("advertTextFile").get<std::string>()))
+            : b.value("advertText", std::string());
     return true;
   } catch (const std::exception& e) {
     error = e.what();
