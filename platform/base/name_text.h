@@ -29,11 +29,12 @@ std::string pathText(const std::filesystem::path& path);
 // on Windows.
 std::array<bool, 256> ansiLeadBytes();
 
-// Whether one component of a stored name is created as a file of exactly
-// that name in the folder it is joined to: never "." or "..", and on Windows
-// none of the names the system takes for something else (a device such as
-// "CON" or "COM1", a stream after ":", a name it would trim of a trailing
-// dot or space, characters it forbids).
-bool isCreatableName(std::string_view component);
+// Whether one component of a stored name, already in the system's own
+// characters, is created as a file of exactly that name in the folder it is
+// joined to: never empty, "." or "..", never holding a separator of either
+// kind, and on Windows none of the names the system takes for something else
+// (a device such as "CON" or "COM1", a stream after ":", a name it would trim
+// of a trailing dot or space, characters it forbids).
+bool isCreatableName(const std::filesystem::path& component);
 
 }  // namespace platform

@@ -27,10 +27,12 @@ std::array<bool, 256> ansiLeadBytes() {
   return lead;
 }
 
-bool isCreatableName(std::string_view component) {
-  return !component.empty() && component != "." && component != ".." &&
-         component.find('/') == std::string_view::npos &&
-         component.find('\0') == std::string_view::npos;
+bool isCreatableName(const std::filesystem::path& component) {
+  const std::string& name = component.native();
+  // A backslash in a stored name always separates folders, so a component
+  // never holds one.
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
 }
 
 }  // namespace platform

@@ -3,8 +3,7 @@
 #include <windows.h>
 
 #include <climits>
-
-#include "platform/base/ascii.h"
+#include <string_view>
 
 namespace platform {
 
@@ -53,37 +52,40 @@ std::array<bool, 256> ansiLeadBytes() {
 
 namespace {
 
+constexpr wchar_t upperAscii(wchar_t c) {
+  return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
 // Device names, with or without an extension, name the device in any folder.
-bool isDeviceName(std::string_view component) {
-  const std::string stem = asciiUpperCopy(component.substr(0, component.find('.')));
+bool isDeviceName(std::wstring_view component) {
+  std::wstring stem(component.substr(0, component.find(L'.')));
   // Trailing spaces are dropped before the comparison, as the system does.
-  std::string_view s = stem;
-  while (!s.empty() && s.back() == ' ')
-    s.remove_suffix(1);
-  for (std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
-    if (s == device) return true;
-  if (s.size() == 4 && (s.substr(0, 3) == "COM" || s.substr(0, 3) == "LPT") && s[3] >= '0' &&
-      s[3] <= '9')
-    return true;
-  // "COM¹" and the like in the Latin code pages.
-  if (s.size() == 4 && (s.substr(0, 3) == "COM" || s.substr(0, 3) == "LPT") &&
-      (s[3] == '\xB9' || s[3] == '\xB2' || s[3] == '\xB3'))
-    return true;
-  return false;
+  while (!stem.empty() && stem.back() == L' ')
+    stem.pop_back();
+  for (wchar_t& c : stem)
+    c = upperAscii(c);
+  for (std::wstring_view device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+    if (stem == device) return true;
+  if (stem.size() != 4) return false;
+  const std::wstring_view kind = std::wstring_view(stem).substr(0, 3);
+  if (kind != L"COM" && kind != L"LPT") return false;
+  // A digit, or one of the superscript digits one to three.
+  const wchar_t n = stem[3];
+  return (n >= L'0' && n <= L'9') || n == L'\u00B9' || n == L'\u00B2' || n == L'\u00B3';
 }
 
 }  // namespace
 
-bool isCreatableName(std::string_view component) {
-  if (component.empty() || component == "." || component == "..") return false;
-  for (char c : component) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20) return false;
-    if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) return false;
+bool isCreatableName(const std::filesystem::path& component) {
+  const std::wstring& name = component.native();
+  if (name.empty() || name == L"." || name == L"..") return false;
+  for (wchar_t c : name) {
+    if (c < 0x20) return false;
+    if (std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos) return false;
   }
   // The system trims these, so "..." or "name." would open another name.
-  if (component.back() == '.' || component.back() == ' ') return false;
-  return !isDeviceName(component);
+  if (name.back() == L'.' || name.back() == L' ') return false;
+  return !isDeviceName(name);
 }
 
 }  // namespace platform

@@ -62,7 +62,7 @@ bool PackageHasProgram(const FileTable& table) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-  return name.find_first_of("/\\") == std::string_view::npos && platform::isCreatableName(name);
+  return platform::isCreatableName(platform::pathFromAnsi(name));
 }
 
 bool IsWritableEntry(const FileEntry& entry) {

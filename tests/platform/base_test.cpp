@@ -104,7 +104,7 @@ TEST(StoredName, NamesTheSystemWouldTakeForAnotherAreRefusedOnWindowsOnly) {
   for (const char* stored : {"notes:1.txt", "CON", "nul.txt", "Com1.html", "lpt9", "aux .png",
                              "page.", "page ", "a?b", "a*b", "a<b>", "a|b", "a\"b", "tab\tx"}) {
     SCOPED_TRACE(stored);
-    EXPECT_EQ(platform::isCreatableName(stored), !kWindows);
+    EXPECT_EQ(platform::isCreatableName(platform::pathFromAnsi(stored)), !kWindows);
     EXPECT_EQ(platform::resolveStoredName(base, stored).has_value(), !kWindows);
     EXPECT_EQ(platform::resolveStoredName(base, std::string("img/") + stored).has_value(),
               !kWindows);
@@ -113,9 +113,26 @@ TEST(StoredName, NamesTheSystemWouldTakeForAnotherAreRefusedOnWindowsOnly) {
   for (const char* stored :
        {"console.html", "com10.txt", "nul-page.png", ".hidden", "a.b.c", "Caf\xE9.png"}) {
     SCOPED_TRACE(stored);
-    EXPECT_TRUE(platform::isCreatableName(stored));
+    EXPECT_TRUE(platform::isCreatableName(platform::pathFromAnsi(stored)));
     EXPECT_TRUE(platform::resolveStoredName(base, stored).has_value());
   }
+}
+
+// In a two-byte code page the second byte of a character may be 0x5C, the
+// backslash's: such a name is one file, not a folder and a file. A system
+// whose names are bytes keeps splitting at every backslash byte.
+TEST(StoredName, ASecondByteLikeABackslashStaysInItsCharacter) {
+  constexpr bool kWindows = std::filesystem::path::preferred_separator == '\\';
+  if (!kWindows || !platform::ansiLeadBytes()[0x83])
+    GTEST_SKIP() << "the code page here has no two-byte characters";
+  // "\x83\x5C" is one katakana letter in code page 932.
+  const std::string name = "\x83\x5C.txt";
+  const auto resolved = platform::resolveStoredName("/out", "img\\" + name);
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(resolved->parent_path(), std::filesystem::path("/out/img"));
+  EXPECT_EQ(platform::ansiFromPath(resolved->filename()), name);
+  EXPECT_TRUE(platform::isCreatableName(platform::pathFromAnsi(name)));
+  EXPECT_FALSE(platform::resolveStoredName("/out", "..\\" + name));
 }
 
 TEST(NameText, AnsiNamesComeBackAsTheyWent) {
