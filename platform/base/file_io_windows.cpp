@@ -7,6 +7,7 @@
 #include <string>
 
 #include "file_io.h"
+#include "owner_access_windows.h"
 
 namespace platform {
 
@@ -116,13 +117,12 @@ bool replaceFile(const std::filesystem::path& path, std::string_view text) {
   return ok;
 }
 
+// Full control for the folder's owner alone (see kOwnerOnlyAccess).
 NewFolder makePrivateFolder(const std::filesystem::path& folder) {
-  // Full control for the folder's owner alone, passed on to what is created
-  // inside; nothing inherited from the parent.
   SECURITY_ATTRIBUTES attributes{};
   attributes.nLength = sizeof attributes;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)", 1,
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kOwnerOnlyAccess, SDDL_REVISION_1,
                                                               &descriptor, nullptr))
     return NewFolder::Failed;
   attributes.lpSecurityDescriptor = descriptor;

@@ -1,6 +1,7 @@
 #include <windows.h>
 // after windows.h
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "file_io.h"
 #include "name_text.h"
+#include "owner_access_windows.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -26,22 +28,54 @@ std::unique_ptr<std::uint8_t[]> currentUser() {
   return ok ? std::move(buffer) : nullptr;
 }
 
-// A real folder (no link or other reparse point) that belongs to the user.
-bool ownedFolder(const std::filesystem::path& folder) {
-  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return false;
-  auto user = currentUser();
-  if (!user) return false;
+// The folder itself, never what a link or other reparse point there leads
+// to, opened so that its owner and access list can be read and set.
+HANDLE openFolderItself(const std::filesystem::path& folder) {
+  return ::CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+}
+
+bool ownedBy(HANDLE handle, PSID user) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+  if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
-  const bool same = owner && ::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid);
+  const bool same = owner && ::EqualSid(owner, user);
   ::LocalFree(descriptor);
   return same;
+}
+
+// The owner's access alone, without touching what is inside: the folders of
+// earlier runs carry access lists of their own.
+bool restrictToOwner(HANDLE handle) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kOwnerOnlyAccess, SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+    return false;
+  const bool set = ::SetKernelObjectSecurity(handle, DACL_SECURITY_INFORMATION, descriptor) != 0;
+  ::LocalFree(descriptor);
+  return set;
+}
+
+// A real folder that belongs to the user, left to the user alone: one kept
+// from before, or made by hand, may let others in, and they could then swap
+// a run folder for their own.
+bool makeFolderPrivate(const std::filesystem::path& folder) {
+  auto user = currentUser();
+  if (!user) return false;
+  const HANDLE handle = openFolderItself(folder);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = ::GetFileInformationByHandle(handle, &info) &&
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                  !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                  ownedBy(handle, reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid) &&
+                  restrictToOwner(handle);
+  ::CloseHandle(handle);
+  return ok;
 }
 
 }  // namespace
@@ -56,7 +90,7 @@ Result<std::filesystem::path, TempFolderError> userTempFolder() {
   const std::filesystem::path folder = std::filesystem::path(base) / L"user-temp";
   if (makePrivateFolder(folder) == NewFolder::Failed)
     return fail(TempFolderError::NotCreated, pathText(folder));
-  if (!ownedFolder(folder)) return fail(TempFolderError::NotPrivate, pathText(folder));
+  if (!makeFolderPrivate(folder)) return fail(TempFolderError::NotPrivate, pathText(folder));
   return folder;
 }
 
