@@ -25,10 +25,21 @@ ctest --preset asan -j "$jobs"
 
 # The core and its tests built for Windows with mingw-w64, run under Wine in
 # a prefix of their own inside build-windows.
+# One Wine server, started before the tests and stopped however the run ends,
+# serves them all: a test that starts while the build's server is shutting
+# down loses its connection. The system's own processes start with it, with
+# their output away from any test's, so that ctest never waits on them.
 cmake --preset windows-core
 cmake --build --preset windows-core -j "$jobs"
+export WINEPREFIX="$PWD/build-windows/wine-prefix"
+wineserver -w
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p
+WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot </dev/null >/dev/null 2>&1
 ctest --preset windows-core -j "$jobs"
-WINEPREFIX="$PWD/build-windows/wine-prefix" wineserver -k 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+trap - EXIT
+unset WINEPREFIX
 
 # The release build, its Debian package, and the installed commands on their own.
 scripts/package-check.sh
