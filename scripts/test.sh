@@ -32,7 +32,9 @@ ctest --preset asan -j "$jobs"
 cmake --preset windows-core
 cmake --build --preset windows-core -j "$jobs"
 export WINEPREFIX="$PWD/build-windows/wine-prefix"
-wineserver -w
+# A server of this prefix still running (the build's, or a persistent one an
+# interrupted run left behind, which waiting would never see end) is ended first.
+wineserver -k 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineserver -p
 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot </dev/null >/dev/null 2>&1
