@@ -135,6 +135,63 @@ TEST(StoredName, ASecondByteLikeABackslashStaysInItsCharacter) {
   EXPECT_FALSE(platform::resolveStoredName("/out", "..\\" + name));
 }
 
+// Names a hostile package may hold. Whatever the code page makes of their
+// bytes (a lone lead byte, a second byte outside the code page, a NUL), a
+// name either names a file inside the folder, one creatable component below
+// another, or nothing.
+TEST(StoredName, HostileNamesNameAFileInsideTheFolderOrNothing) {
+  const std::filesystem::path base = "/out";
+  struct Case {
+    std::string stored;
+    const char* expected;  // nullptr: refused; "?": depends on the code page
+  };
+  const Case cases[] = {
+      {std::string("a\0b", 3), nullptr},
+      {std::string("img/\0", 5), nullptr},
+      {"/", nullptr},
+      {"\\", nullptr},
+      {"/\\//", nullptr},
+      {"./", nullptr},
+      {".\\.\\.", nullptr},
+      {"\\\\server\\share\\x", nullptr},
+      {"//server/share/x", nullptr},
+      {"C:", nullptr},
+      {"C:x", nullptr},
+      {"a/C:/x", "?"},
+      {"a/./b", "/out/a/b"},
+      {"\x81/../x", nullptr},
+      {"\x83\\..\\..\\x", nullptr},
+      {"x/\x83/../../y", nullptr},
+      {std::string("\x83\0x", 3), nullptr},
+      {"\x83", "?"},
+      {"page\x83", "?"},
+      {"img\\\x83/x", "?"},
+      {"\x81..", "?"},
+      {"\x81:x", "?"},
+      {"\xA0\xFD\xFE\xFF\x80", "?"},
+      {std::string(5000, 'a'), "?"},
+      {std::string(5000, '\x83'), "?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.stored));
+    const auto r = platform::resolveStoredName(base, c.stored);
+    if (!c.expected) {
+      EXPECT_FALSE(r) << r->string();
+      continue;
+    }
+    if (std::string_view(c.expected) != "?") {
+      EXPECT_EQ(r, std::filesystem::path(c.expected));
+      continue;
+    }
+    if (!r) continue;
+    const std::filesystem::path inside = r->lexically_relative(base);
+    ASSERT_FALSE(inside.empty());
+    EXPECT_EQ(base / inside, *r);
+    for (const auto& component : inside)
+      EXPECT_TRUE(platform::isCreatableName(component)) << component.string();
+  }
+}
+
 TEST(NameText, AnsiNamesComeBackAsTheyWent) {
   // A name in the code page becomes a path and returns unchanged; on POSIX
   // systems the path is those very bytes.
