@@ -16,14 +16,14 @@ namespace platform {
 
 namespace {
 
-// The security identifier of the user this process runs as.
-std::unique_ptr<std::uint8_t[]> currentUser() {
+// One kind of information about this process's access token.
+std::unique_ptr<std::uint8_t[]> tokenInformation(TOKEN_INFORMATION_CLASS kind) {
   HANDLE token = nullptr;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
   DWORD size = 0;
-  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  ::GetTokenInformation(token, kind, nullptr, 0, &size);
   auto buffer = std::make_unique<std::uint8_t[]>(size);
-  const bool ok = size && ::GetTokenInformation(token, TokenUser, buffer.get(), size, &size);
+  const bool ok = size && ::GetTokenInformation(token, kind, buffer.get(), size, &size);
   ::CloseHandle(token);
   return ok ? std::move(buffer) : nullptr;
 }
@@ -37,13 +37,21 @@ HANDLE openFolderItself(const std::filesystem::path& folder) {
                        nullptr);
 }
 
-bool ownedBy(HANDLE handle, PSID user) {
+// Whether the folder belongs to this user: its owner is the user, or the
+// owner this process gives what it creates (for an elevated administrator
+// that is the Administrators group, not the user).
+bool ownedByThisUser(HANDLE handle) {
+  const auto user = tokenInformation(TokenUser);
+  const auto defaultOwner = tokenInformation(TokenOwner);
+  if (!user || !defaultOwner) return false;
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
                         nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
-  const bool same = owner && ::EqualSid(owner, user);
+  const bool same =
+      owner && (::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid) ||
+                ::EqualSid(owner, reinterpret_cast<TOKEN_OWNER*>(defaultOwner.get())->Owner));
   ::LocalFree(descriptor);
   return same;
 }
@@ -64,16 +72,13 @@ bool restrictToOwner(HANDLE handle) {
 // from before, or made by hand, may let others in, and they could then swap
 // a run folder for their own.
 bool makeFolderPrivate(const std::filesystem::path& folder) {
-  auto user = currentUser();
-  if (!user) return false;
   const HANDLE handle = openFolderItself(folder);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool ok = ::GetFileInformationByHandle(handle, &info) &&
                   (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                   !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                  ownedBy(handle, reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid) &&
-                  restrictToOwner(handle);
+                  ownedByThisUser(handle) && restrictToOwner(handle);
   ::CloseHandle(handle);
   return ok;
 }
