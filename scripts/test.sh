@@ -24,16 +24,16 @@ cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 # The core and its tests built for Windows with mingw-w64, run under Wine in
-# a prefix of their own inside build-windows.
-# One Wine server, started before the tests and stopped however the run ends,
-# serves them all: a test that starts while the build's server is shutting
-# down loses its connection. The system's own processes start with it, with
-# their output away from any test's, so that ctest never waits on them.
+# a prefix of their own inside build-windows. One Wine server, started before
+# the tests and stopped however the run ends, serves them all: a test that
+# starts while the build's server is shutting down loses its connection. A
+# server still running (the build's, or a persistent one an interrupted run
+# left, which waiting would never see end) is ended first. The system's own
+# processes start with the new one, their output away from any test's, so
+# that ctest never waits on them.
 cmake --preset windows-core
 cmake --build --preset windows-core -j "$jobs"
 export WINEPREFIX="$PWD/build-windows/wine-prefix"
-# A server of this prefix still running (the build's, or a persistent one an
-# interrupted run left behind, which waiting would never see end) is ended first.
 wineserver -k 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineserver -p

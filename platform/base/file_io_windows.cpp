@@ -1,6 +1,4 @@
 #include <windows.h>
-// after windows.h
-#include <sddl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -117,18 +115,14 @@ bool replaceFile(const std::filesystem::path& path, std::string_view text) {
   return ok;
 }
 
-// Full control for the folder's owner alone (see kOwnerOnlyAccess).
 NewFolder makePrivateFolder(const std::filesystem::path& folder) {
+  const SecurityDescriptor descriptor = ownerOnlyAccess();
+  if (!descriptor) return NewFolder::Failed;
   SECURITY_ATTRIBUTES attributes{};
   attributes.nLength = sizeof attributes;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kOwnerOnlyAccess, SDDL_REVISION_1,
-                                                              &descriptor, nullptr))
-    return NewFolder::Failed;
-  attributes.lpSecurityDescriptor = descriptor;
+  attributes.lpSecurityDescriptor = descriptor.get();
   const BOOL made = ::CreateDirectoryW(folder.c_str(), &attributes);
   const DWORD error = made ? 0 : ::GetLastError();
-  ::LocalFree(descriptor);
   if (made) return NewFolder::Created;
   return error == ERROR_ALREADY_EXISTS ? NewFolder::Exists : NewFolder::Failed;
 }

@@ -1,7 +1,6 @@
 #include <windows.h>
 // after windows.h
 #include <aclapi.h>
-#include <sddl.h>
 
 #include <atomic>
 #include <memory>
@@ -59,13 +58,9 @@ bool ownedByThisUser(HANDLE handle) {
 // The owner's access alone, without touching what is inside: the folders of
 // earlier runs carry access lists of their own.
 bool restrictToOwner(HANDLE handle) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kOwnerOnlyAccess, SDDL_REVISION_1,
-                                                              &descriptor, nullptr))
-    return false;
-  const bool set = ::SetKernelObjectSecurity(handle, DACL_SECURITY_INFORMATION, descriptor) != 0;
-  ::LocalFree(descriptor);
-  return set;
+  const SecurityDescriptor descriptor = ownerOnlyAccess();
+  return descriptor &&
+         ::SetKernelObjectSecurity(handle, DACL_SECURITY_INFORMATION, descriptor.get()) != 0;
 }
 
 // A real folder that belongs to the user, left to the user alone: one kept
