@@ -62,18 +62,26 @@ std::filesystem::path NumberedTarget::page(std::size_t k) const {
   return name;
 }
 
+namespace {
+
+using Char = std::filesystem::path::value_type;
+// On POSIX systems the preferred separator is "/" itself.
+constexpr Char kSeparators[] = {Char('/'), std::filesystem::path::preferred_separator, Char(0)};
+
+}  // namespace
+
 NumberedTarget splitBaseAndExtension(const std::filesystem::path& target) {
   const auto& text = target.native();
+  // Only a dot of the file name itself counts: one in a folder's name would
+  // number the folder, and the pages would land in folders beside it.
+  const std::size_t separator = text.find_last_of(kSeparators);
+  const std::size_t nameStart = separator == text.npos ? 0 : separator + 1;
   const std::size_t dot = text.rfind('.');
-  if (dot == text.npos) return {target, {}};
+  if (dot == text.npos || dot < nameStart) return {target, {}};
   return {text.substr(0, dot), text.substr(dot)};
 }
 
 std::optional<std::filesystem::path> folderPartOf(const std::filesystem::path& target) {
-  using Char = std::filesystem::path::value_type;
-  // On POSIX systems the preferred separator is "/" itself.
-  static constexpr Char kSeparators[] = {Char('/'), std::filesystem::path::preferred_separator,
-                                         Char(0)};
   const auto& text = target.native();
   const std::size_t at = text.find_last_of(kSeparators);
   if (at == text.npos) return std::nullopt;

@@ -38,8 +38,8 @@ WrittenPages writeMultipagePages(const std::filesystem::path& exe, const Package
 void extractRecipeFiles(const std::filesystem::path& exe, const PackageHeader& header,
                         const std::filesystem::path& folder);
 
-// A multipage target split at the last "." of its whole text (a dot in a
-// folder name counts too); page k is named base + k + extension.
+// A multipage target split at the last "." of its file name (a name without
+// one is all base); page k is named base + k + extension, in the same folder.
 struct NumberedTarget {
   std::filesystem::path base;
   std::filesystem::path extension;

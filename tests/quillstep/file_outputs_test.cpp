@@ -91,10 +91,12 @@ TEST(OutputNames, FolderPartAndNumberedPages) {
   const Case cases[] = {
       {"/out/letter.html", "/out/", "/out/letter", ".html"},
       {"letter.html", std::nullopt, "letter", ".html"},
-      {"/a/my.dir/report", "/a/my.dir/", "/a/my", ".dir/report"},
+      {"/a/my.dir/report", "/a/my.dir/", "/a/my.dir/report", ""},
+      {"/home/ann/v1.2/letter.txt", "/home/ann/v1.2/", "/home/ann/v1.2/letter", ".txt"},
       {"/a/report", "/a/", "/a/report", ""},
+      {"/a/.hidden", "/a/", "/a/", ".hidden"},
       {"C:\\My.Docs\\r", kBackslashSeparates ? std::optional("C:\\My.Docs\\") : std::nullopt,
-       "C:\\My", ".Docs\\r"},
+       kBackslashSeparates ? "C:\\My.Docs\\r" : "C:\\My", kBackslashSeparates ? "" : ".Docs\\r"},
       {"D:\\out/x\\letter.html", kBackslashSeparates ? "D:\\out/x\\" : "D:\\out/",
        "D:\\out/x\\letter", ".html"},
   };
@@ -125,13 +127,24 @@ TEST_F(FileOutputs, NonAsciiNamesKeepTheirLetters) {
   EXPECT_EQ(readText(folder / std::u8string(u8"Brief-ä2.HTML")), "end");
 }
 
-TEST_F(FileOutputs, ADotInAFolderSplitsThere) {
-  std::filesystem::create_directories(dir_ / "out" / "my.dir");
-  std::filesystem::create_directories(dir_ / "out" / "my1.dir");
-  EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, out("my.dir/report")), 3);
-  // Pages whose folder does not exist are missing; the one whose does is there.
-  EXPECT_EQ(readText(dir_ / "out" / "my1.dir" / "report"), "<p>line 1\r\nline 2</p>");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "my.dir" / "report"));
+TEST_F(FileOutputs, PagesStayInTheChosenFolderWhenItsNameHasADot) {
+  // Split at the folder's dot, the pages of "v1.2/letter" went to
+  // "v10.2/letter", "v11.2/letter", ... beside the chosen folder.
+  struct Case {
+    const char* folder;
+    const char* firstPageFolderOfASplitAtTheFolder;
+  };
+  for (const Case& c : {Case{"v1.2", "v10.2"}, Case{"my.dir", "my0.dir"}}) {
+    SCOPED_TRACE(c.folder);
+    const std::filesystem::path chosen = dir_ / "out" / c.folder;
+    const std::filesystem::path wrong = dir_ / "out" / c.firstPageFolderOfASplitAtTheFolder;
+    std::filesystem::create_directories(chosen);
+    std::filesystem::create_directories(wrong);
+    EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, chosen / "letter"), 3);
+    EXPECT_EQ(readText(chosen / "letter0"), "<p>Ann</p>");
+    EXPECT_EQ(readText(chosen / "letter2"), "end");
+    EXPECT_TRUE(std::filesystem::is_empty(wrong));
+  }
 }
 
 TEST_F(FileOutputs, AFullDeviceFailsTheSingleOutput) {
