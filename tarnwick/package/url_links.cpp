@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/ascii.h"
+#include "tarnwick/package/page_markup.h"
 
 namespace tarnwick {
 
@@ -19,15 +20,10 @@ bool isAddressChar(char c) {
 
 using platform::asciiLower;
 
-// Sorted positions of a pattern in a text, with a cursor for "the first at
-// or after p".
+// Sorted positions, with a cursor for "the first at or after p".
 class Occurrences {
  public:
-  Occurrences(std::string_view text, std::string_view pattern) {
-    for (std::size_t at = text.find(pattern); at != std::string_view::npos;
-         at = text.find(pattern, at + 1))
-      positions_.push_back(at);
-  }
+  explicit Occurrences(std::vector<std::size_t> positions) : positions_(std::move(positions)) {}
   std::size_t firstFrom(std::size_t p) const {
     auto it = std::lower_bound(positions_.begin(), positions_.end(), p);
     return it == positions_.end() ? std::string_view::npos : *it;
@@ -37,6 +33,29 @@ class Occurrences {
   std::vector<std::size_t> positions_;
 };
 
+// The key's occurrences in the page's text, outside markup.
+Occurrences keysInText(std::string_view low, std::string_view key,
+                       const std::vector<MarkupSpan>& markup) {
+  std::vector<std::size_t> positions;
+  auto span = markup.begin();
+  for (std::size_t at = low.find(key); at != std::string_view::npos; at = low.find(key, at + 1)) {
+    while (span != markup.end() && span->end <= at)
+      ++span;
+    if (span == markup.end() || at < span->begin) positions.push_back(at);
+  }
+  return Occurrences(std::move(positions));
+}
+
+// The tags that begin with `start` ("<a" or "</a"). A "<" and a letter always
+// starts a tag, so outside markup these are exactly the starts of tag spans.
+Occurrences tagsStartingWith(std::string_view low, std::string_view start,
+                             const std::vector<MarkupSpan>& markup) {
+  std::vector<std::size_t> positions;
+  for (const MarkupSpan& span : markup)
+    if (low.compare(span.begin, start.size(), start) == 0) positions.push_back(span.begin);
+  return Occurrences(std::move(positions));
+}
+
 // One pass of the conversion. The text is rebuilt in one output buffer: the
 // part before the last inserted link is settled, and every search after it
 // runs in the unconverted rest of the input, whose lower-case copy and
@@ -45,7 +64,13 @@ std::string convertPass(const std::string& text, std::string_view key) {
   constexpr std::size_t npos = std::string_view::npos;
   std::string low(text.size(), '\0');
   std::transform(text.begin(), text.end(), low.begin(), asciiLower);
-  const Occurrences keys(low, key), opens(low, "<a"), closes(low, "</a");
+  // Addresses inside tags (an image's source, a namespace), comments,
+  // scripts and style sheets stay as they are: a link there would break the
+  // markup. Anchors are the page's own elements, not text that looks like one.
+  const std::vector<MarkupSpan> markup = FindMarkupSpans(low);
+  const Occurrences keys = keysInText(low, key, markup);
+  const Occurrences opens = tagsStartingWith(low, "<a", markup);
+  const Occurrences closes = tagsStartingWith(low, "</a", markup);
 
   std::string out;           // the current text up to `settled`
   std::size_t settled = 0;   // current-text length of `out`

@@ -1,15 +1,34 @@
 #pragma once
 
-// A plain reference model of turning addresses into links: the text and its
-// lower-case copy are rebuilt after every address. For tests
-// and the fuzzer to hold the linear version against.
+// A plain reference model of turning addresses into links: the text, its
+// lower-case copy and its markup are worked out again after every address.
+// For tests and the fuzzer to hold the linear version against.
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tarnwick/package/page_markup.h"
 
 namespace testing_support {
+
+// The first occurrence of pattern at or after `from` that lies in the page's
+// text; with tagStarts, one that starts a tag counts too.
+inline std::size_t referenceFindInText(const std::string& l, std::string_view pattern,
+                                       std::size_t from,
+                                       const std::vector<tarnwick::MarkupSpan>& markup,
+                                       bool tagStarts) {
+  for (std::size_t at = l.find(pattern, from); at != std::string::npos;
+       at = l.find(pattern, at + 1)) {
+    bool inside = false;
+    for (const auto& span : markup)
+      if (span.begin <= at && at < span.end && !(tagStarts && span.begin == at)) inside = true;
+    if (!inside) return at;
+  }
+  return std::string::npos;
+}
 
 inline std::string referenceConvertPass(std::string t, std::string_view key) {
   // Letters A to Z change case; no other byte does.
@@ -24,21 +43,29 @@ inline std::string referenceConvertPass(std::string t, std::string_view key) {
   };
   constexpr auto npos = std::string::npos;
   std::string l = lowerOf(t);
-  std::size_t k = l.find(key, 10);
-  std::size_t a = l.find("<a", 10);
+  std::vector<tarnwick::MarkupSpan> markup = tarnwick::FindMarkupSpans(l);
+  auto findKey = [&](std::size_t from) { return referenceFindInText(l, key, from, markup, false); };
+  auto findOpen = [&](std::size_t from) {
+    return referenceFindInText(l, "<a", from, markup, true);
+  };
+  auto findClose = [&](std::size_t from) {
+    return referenceFindInText(l, "</a", from, markup, true);
+  };
+  std::size_t k = findKey(10);
+  std::size_t a = findOpen(10);
   while (k != npos) {
     if (a != npos && a < k) {
       const signed char c = a + 2 < t.size() ? static_cast<signed char>(t[a + 2]) : 0;
       if (c <= 32) {
-        const std::size_t e = l.find("</a", a + 1);
+        const std::size_t e = findClose(a + 1);
         if (e == npos)
           a = npos;
         else if (e < k)
-          a = l.find("<a", a + 1);
+          a = findOpen(a + 1);
         else
-          k = l.find(key, k + 1);
+          k = findKey(k + 1);
       } else {
-        a = l.find("<a", a + 1);
+        a = findOpen(a + 1);
       }
       continue;
     }
@@ -54,8 +81,9 @@ inline std::string referenceConvertPass(std::string t, std::string_view key) {
     const std::string link = "<a href=\"" + href + "\" target=_blank>" + text + "</a>";
     t = t.substr(0, start) + link + t.substr(end);
     l = lowerOf(t);
-    a = l.find("<a", start + link.size());
-    k = l.find(key, start + link.size());
+    markup = tarnwick::FindMarkupSpans(l);
+    a = findOpen(start + link.size());
+    k = findKey(start + link.size());
   }
   return t;
 }
