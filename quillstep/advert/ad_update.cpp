@@ -72,12 +72,14 @@ AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
   ImageSources sources;
   sources.siteRoot = siteRoot(onlineUrl);
   sources.pageFolderUrl = pageFolderUrl(onlineUrl);
+  // A page may name images without end: past the limit nothing is fetched,
+  // written or rewritten, so a page cannot fill the disk with files.
+  sources.maxImages = kMaxAdvertImages;
   sources.fetch = [&](std::size_t k, const std::string& url) {
     std::filesystem::path name = std::to_string(k);
     name += places.exeName;
-    // A page may name images without end; past the limit they stay missing.
     std::optional<std::filesystem::path> arrived;
-    if (k < kMaxAdvertImages && !isStopped()) {
+    if (!isStopped()) {
       std::filesystem::path file = staging.file(name);
       if (fetch(url, file)) arrived = std::move(file);
     }

@@ -44,8 +44,9 @@ enum class AdUpdate { Published, PageNotFetched, Stopped, CacheUnwritable, Stagi
 // to the web) with its links going to a window named "_new", and publishes
 // page and images in the cache folder. Nothing is published unless the page
 // arrived whole and the run was not stopped; an image that did not arrive
-// (or one past the first kMaxAdvertImages) keeps its local reference and is
-// published as an empty file, a gap. The staging folder is removed.
+// keeps its local reference and is published as an empty file, a gap. Image
+// tags past the first kMaxAdvertImages stay as the page wrote them, with no
+// file. The staging folder is removed.
 AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
                        const FetchToFile& fetch, const std::function<bool()>& stopped = {});
 

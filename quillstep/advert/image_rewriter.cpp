@@ -38,7 +38,7 @@ std::string rewriteImages(std::string_view page, const ImageSources& sources) {
   std::size_t cursor = 0;
   std::size_t k = 0;
   std::string url;
-  while (cursor < page.size()) {
+  while (cursor < page.size() && k < sources.maxImages) {
     const std::size_t start = nextImageTag(page, cursor);
     if (start == std::string_view::npos) break;
     out.append(page, cursor, start - cursor);

@@ -67,18 +67,25 @@ TEST_F(AdvertUpdate, PublishesTheRewrittenPageWithItsImages) {
   EXPECT_FALSE(stagingLeft());
 }
 
-TEST_F(AdvertUpdate, APageFetchesOnlyItsFirstThousandImages) {
+TEST_F(AdvertUpdate, APageGetsOnlyItsFirstThousandImagesAndFiles) {
+  // A page of endless image tags once left a file per tag in the cache.
   std::string page;
-  for (int i = 0; i < 1002; ++i)
+  for (int i = 0; i < 5000; ++i)
     page += "<img src=\"i" + std::to_string(i) + ".png\">";
   served_[kUrl] = page;
   EXPECT_EQ(updateAdCache(kUrl, places_, fetcher()), AdUpdate::Published);
   EXPECT_EQ(requested_.size(), 1u + kMaxAdvertImages);
   EXPECT_EQ(requested_.back(), "http://ads.example/a/i999.png");
-  // The rest keep their local references and show as gaps.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_ / "cache"))
+    ++files;
+  EXPECT_EQ(files, kMaxAdvertImages + 1);  // the images and the page
+  // The rest stay as the page wrote them.
   const std::string cachedPage = readText(cached(cachePageName(kUrl)));
-  EXPECT_NE(cachedPage.find(platform::fileUrlText(cached("1001Tool"))), std::string::npos);
-  EXPECT_EQ(readText(cached("1001Tool")), "");
+  EXPECT_NE(cachedPage.find(platform::fileUrlText(cached("999Tool"))), std::string::npos);
+  EXPECT_EQ(cachedPage.find("1000Tool"), std::string::npos);
+  EXPECT_NE(cachedPage.find("<img src=\"i1000.png\"><img src=\"i1001.png\">"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(cached("1000Tool")));
 }
 
 TEST_F(AdvertUpdate, AFailedOrStoppedRunKeepsTheLastGoodPage) {
