@@ -69,14 +69,19 @@ bool FileWriter::write(std::string_view text) {
   return write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+WriteResult writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   auto w = FileWriter::create(path);
-  if (!w) return false;
-  bool ok = w->write(bytes);
-  return w->close() && ok;
+  if (!w) return fail(lastSystemError());
+  if (!w->write(bytes)) {
+    const std::error_code error = lastSystemError();
+    w->close();
+    return fail(error);
+  }
+  if (!w->close()) return fail(lastSystemError());
+  return Done{};
 }
 
-bool writeWholeFile(const std::filesystem::path& path, std::string_view text) {
+WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text) {
   return writeWholeFile(path,
                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

@@ -6,7 +6,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "platform/base/result.h"
 
 namespace platform {
 
@@ -74,16 +77,24 @@ class FileWriter {
   NativeFile file_ = kNoFile;
 };
 
+// The system's error of the call that just failed on this thread (errno,
+// or GetLastError on Windows); an input/output error when it gave none.
+std::error_code lastSystemError();
+
+// A whole-file write: done, or the system's reason it failed ("Permission
+// denied", "No space left on device"), for the message the user gets.
+using WriteResult = Result<Done, std::error_code>;
+
 // Creates or replaces a file with the given bytes.
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-bool writeWholeFile(const std::filesystem::path& path, std::string_view text);
+WriteResult writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text);
 
 // Replaces a file with the given bytes by way of a new file beside it, renamed
 // over the old one only once it is complete: a write that fails leaves the
 // old file as it was (and no new one). A link at `path` is replaced, not
 // followed. The new file keeps the permissions of the one it replaces; a new
 // name gets 0644 less the creation mask.
-bool replaceFile(const std::filesystem::path& path, std::string_view text);
+WriteResult replaceFile(const std::filesystem::path& path, std::string_view text);
 
 // Reads a whole file; nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);

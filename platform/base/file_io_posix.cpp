@@ -101,16 +101,26 @@ bool FileWriter::close() {
   return rc == 0;
 }
 
-bool replaceFile(const std::filesystem::path& path, std::string_view text) {
+std::error_code lastSystemError() {
+  const int error = errno;
+  return error ? std::error_code(error, std::generic_category())
+               : std::make_error_code(std::errc::io_error);
+}
+
+WriteResult replaceFile(const std::filesystem::path& path, std::string_view text) {
   std::string temp = path.string() + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, replacementMode(path)) == 0 &&
-            writeAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (fd < 0) return fail(lastSystemError());
+  // The first step that fails names the reason.
+  std::error_code error;
+  if (::fchmod(fd, replacementMode(path)) != 0 ||
+      !writeAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+    error = lastSystemError();
+  if (::close(fd) != 0 && !error) error = lastSystemError();
+  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = lastSystemError();
+  if (!error) return Done{};
+  ::unlink(temp.c_str());
+  return fail(error);
 }
 
 NewFolder makePrivateFolder(const std::filesystem::path& folder) {

@@ -98,7 +98,13 @@ bool FileWriter::close() {
   return ok;
 }
 
-bool replaceFile(const std::filesystem::path& path, std::string_view text) {
+std::error_code lastSystemError() {
+  const DWORD error = ::GetLastError();
+  return error ? std::error_code(static_cast<int>(error), std::system_category())
+               : std::make_error_code(std::errc::io_error);
+}
+
+WriteResult replaceFile(const std::filesystem::path& path, std::string_view text) {
   // A name of this process's own, beside the target.
   static std::atomic<unsigned> counter{0};
   std::filesystem::path temp = path;
@@ -106,13 +112,18 @@ bool replaceFile(const std::filesystem::path& path, std::string_view text) {
       L"." + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(++counter) + L".tmp";
   HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = writeAll(h, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  ok = ::CloseHandle(h) != 0 && ok;
-  ok = ok && ::MoveFileExW(temp.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!ok) ::DeleteFileW(temp.c_str());
-  return ok;
+  if (h == INVALID_HANDLE_VALUE) return fail(lastSystemError());
+  // The first step that fails names the reason.
+  std::error_code error;
+  if (!writeAll(h, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+    error = lastSystemError();
+  if (::CloseHandle(h) == 0 && !error) error = lastSystemError();
+  if (!error && ::MoveFileExW(temp.c_str(), path.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+    error = lastSystemError();
+  if (!error) return Done{};
+  ::DeleteFileW(temp.c_str());
+  return fail(error);
 }
 
 NewFolder makePrivateFolder(const std::filesystem::path& folder) {

@@ -107,7 +107,7 @@ std::string dataFileText(const AnswerMap& answers) {
                   [](const AnswerEntry& entry) -> const std::string& { return entry.value; });
 }
 
-bool saveAnswers(const AnswerMap& answers, const std::filesystem::path& path) {
+platform::WriteResult saveAnswers(const AnswerMap& answers, const std::filesystem::path& path) {
   return platform::replaceFile(path, dataFileText(answers));
 }
 
@@ -131,7 +131,7 @@ void DataFileStore::parse(std::string_view text) {
   }
 }
 
-bool DataFileStore::save(const std::filesystem::path& path) const {
+platform::WriteResult DataFileStore::save(const std::filesystem::path& path) const {
   return platform::replaceFile(path, text());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/file_io.h"
 #include "quillstep/output/answers.h"
 
 namespace quillstep {
@@ -28,8 +29,8 @@ class DataFileStore {
 
   // Writes the file under a temporary name beside `path` and then renames it,
   // so a write that fails never leaves a half-written file in place of a good
-  // one. False when the file could not be written.
-  bool save(const std::filesystem::path& path) const;
+  // one. A failure carries the system's reason.
+  platform::WriteResult save(const std::filesystem::path& path) const;
   // Reads the file; false (and the store unchanged) when it cannot be read.
   bool load(const std::filesystem::path& path);
 
@@ -49,7 +50,7 @@ DataFileStore storeOf(const AnswerMap& answers);
 // The file of every answer, and its saving: what storeOf(answers) gives and
 // saves, without copying the answers into a store first.
 std::string dataFileText(const AnswerMap& answers);
-bool saveAnswers(const AnswerMap& answers, const std::filesystem::path& path);
+platform::WriteResult saveAnswers(const AnswerMap& answers, const std::filesystem::path& path);
 
 // Percent escaping of a value (upper-case hex): "%", space, CR, LF, every byte
 // below 0x20 or above 0x7E, and the characters unsafe in a URL path segment.

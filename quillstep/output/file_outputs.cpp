@@ -32,8 +32,9 @@ void extractRecipeFiles(const std::filesystem::path& exe, const PackageHeader& h
   }
 }
 
-bool writeSingleOutput(const std::filesystem::path& exe, const PackageHeader& header,
-                       const AnswerMap& answers, const std::filesystem::path& target) {
+platform::WriteResult writeSingleOutput(const std::filesystem::path& exe,
+                                        const PackageHeader& header, const AnswerMap& answers,
+                                        const std::filesystem::path& target) {
   companionsFor(exe, header, target);
   const std::string text = expandForSingleFile(readRecipeText(exe, header), answers, target);
   return platform::writeWholeFile(target, text);
@@ -50,8 +51,11 @@ WrittenPages writeMultipagePages(const std::filesystem::path& exe, const Package
   const NumberedTarget numbered = splitBaseAndExtension(target);
   WrittenPages written;
   written.pages = expandForMultipage(readRecipeText(exe, header), answers, target);
-  for (std::size_t k = 0; k < written.pages.size(); ++k)
-    if (!platform::writeWholeFile(numbered.page(k), written.pages[k])) written.allWritten = false;
+  for (std::size_t k = 0; k < written.pages.size(); ++k) {
+    const std::filesystem::path page = numbered.page(k);
+    auto result = platform::writeWholeFile(page, written.pages[k]);
+    if (!result && !written.failed) written.failed = FailedWrite{page, result.code()};
+  }
   return written;
 }
 

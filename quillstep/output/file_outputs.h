@@ -3,32 +3,42 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/base/file_io.h"
 #include "quillstep/output/answers.h"
 #include "quillstep/package/package_image.h"
 
 namespace quillstep {
 
-// The recipe filled with the answers, written to files the user chose. None
-// of these report anything to the user; a file that cannot be created is
-// simply missing.
+// The recipe filled with the answers, written to files the user chose. A
+// file that cannot be written comes back with the system's reason, for the
+// shell to tell the user; companion files are best effort.
 
 // One file. An HTML target (name ending in ".html") that names its folder
-// also gets the companion files there. Returns false when the target cannot be created.
-bool writeSingleOutput(const std::filesystem::path& exe, const PackageHeader& header,
-                       const AnswerMap& answers, const std::filesystem::path& target);
+// also gets the companion files there.
+platform::WriteResult writeSingleOutput(const std::filesystem::path& exe,
+                                        const PackageHeader& header, const AnswerMap& answers,
+                                        const std::filesystem::path& target);
 
 // One file per page, named base + page number + extension from the chosen
 // path; the chosen name itself is not written. Returns the number of pages.
 int writeMultipageOutput(const std::filesystem::path& exe, const PackageHeader& header,
                          const AnswerMap& answers, const std::filesystem::path& target);
 
-// What writeMultipageOutput wrote: the page texts, and whether every page
-// reached its file.
+// A page file that could not be written, and why.
+struct FailedWrite {
+  std::filesystem::path file;
+  std::error_code error;
+};
+
+// What writeMultipageOutput wrote: the page texts, and the first page file
+// that could not be written (the others are still tried).
 struct WrittenPages {
   std::vector<std::string> pages;
-  bool allWritten = true;
+  std::optional<FailedWrite> failed;
+  bool allWritten() const { return !failed; }
 };
 WrittenPages writeMultipagePages(const std::filesystem::path& exe, const PackageHeader& header,
                                  const AnswerMap& answers, const std::filesystem::path& target);

@@ -26,7 +26,7 @@ std::optional<std::filesystem::path> writePreview(const std::filesystem::path& e
     return path;
   }
   const WrittenPages written = writeMultipagePages(exe, header, answers, path);
-  if (!written.allWritten || written.pages.empty()) return std::nullopt;
+  if (!written.allWritten() || written.pages.empty()) return std::nullopt;
   return splitBaseAndExtension(path).page(0);
 }
 
@@ -61,7 +61,7 @@ std::vector<std::filesystem::path> writeMailPages(const std::filesystem::path& e
   std::vector<std::filesystem::path> files;
   // A page that could not be written would leave an earlier run's page, or
   // none, in its place.
-  if (!written.allWritten) return files;
+  if (!written.allWritten()) return files;
   for (std::size_t k = 0; k < written.pages.size(); ++k)
     files.push_back(numbered.page(k));
   return files;

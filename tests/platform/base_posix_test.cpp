@@ -123,10 +123,45 @@ TEST(ReplaceFile, KeepsThePermissionsOfTheFileItReplaces) {
 
   // A new name follows the creation mask.
   const mode_t old = ::umask(077);
-  const bool saved = platform::replaceFile(dir / "fresh.dff", "x");
+  const bool saved = platform::replaceFile(dir / "fresh.dff", "x").ok();
   ::umask(old);
   ASSERT_TRUE(saved);
   EXPECT_EQ(modeOf(dir / "fresh.dff"), 0600u);
+}
+
+// A failed write brings the system's reason, for the message the user sees.
+TEST(WholeFileWrites, AFailureCarriesTheSystemsReason) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  testing_support::writeText(dir / "kept.dff", "good");
+  std::filesystem::create_directory(dir / "kept.dff.dir");
+  struct Case {
+    const char* what;
+    std::filesystem::path target;
+    std::errc reason;
+  };
+  for (const Case& c :
+       {Case{"missing folder", dir / "gone" / "letter.html", std::errc::no_such_file_or_directory},
+        Case{"a folder in the way", dir / "folder", std::errc::is_a_directory},
+        Case{"full device", "/dev/full", std::errc::no_space_on_device}}) {
+    auto written = platform::writeWholeFile(c.target, "text");
+    ASSERT_FALSE(written) << c.what;
+    EXPECT_EQ(written.code(), c.reason) << c.what;
+    EXPECT_FALSE(written.code().message().empty()) << c.what;
+  }
+  for (const Case& c :
+       {Case{"missing folder", dir / "gone" / "answers.dff", std::errc::no_such_file_or_directory},
+        Case{"a folder in the way", dir / "folder", std::errc::is_a_directory}}) {
+    auto replaced = platform::replaceFile(c.target, "text");
+    ASSERT_FALSE(replaced) << c.what;
+    EXPECT_EQ(replaced.code(), c.reason) << c.what;
+  }
+  // Nothing is left beside the target.
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+    ++entries;
+  EXPECT_EQ(entries, 3);
 }
 
 }  // namespace

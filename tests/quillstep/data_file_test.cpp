@@ -113,7 +113,9 @@ TEST(DataFile, AFailedSaveKeepsTheGoodFile) {
     if (!limit.set()) GTEST_SKIP() << "this system cannot limit the size of a file";
     DataFileStore big;
     big.add("a", std::string(100000, 'y'));
-    EXPECT_FALSE(big.save(file));
+    auto saved = big.save(file);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.code(), std::errc::file_too_large);
   }
   EXPECT_EQ(testing_support::readText(file), good);
   // Nothing is left beside it.

@@ -148,7 +148,11 @@ TEST_F(FileOutputs, PagesStayInTheChosenFolderWhenItsNameHasADot) {
 }
 
 TEST_F(FileOutputs, AFullDeviceFailsTheSingleOutput) {
-  EXPECT_FALSE(writeSingleOutput(exe(), image_.header, answers_, "/dev/full"));
+  auto written = writeSingleOutput(exe(), image_.header, answers_, "/dev/full");
+  ASSERT_FALSE(written);
+#ifndef _WIN32
+  EXPECT_EQ(written.code(), std::errc::no_space_on_device);
+#endif
 
   // An HTML target on a full device: the companions beside it are written
   // first and stay; the target itself is reported as not written.
@@ -162,8 +166,13 @@ TEST_F(FileOutputs, AFullDeviceFailsTheSingleOutput) {
 TEST_F(FileOutputs, APageOnAFullDeviceIsLostAloneInMultipageOutput) {
   if (!testing_support::makeFullDevice(out("report1.html")))
     GTEST_SKIP() << "device nodes cannot be made here";
-  // Nothing is reported: the page count stands and the other pages are whole.
-  EXPECT_EQ(writeMultipageOutput(exe(), image_.header, answers_, out("report.html")), 3);
+  // The lost page is reported, with its reason; the other pages are whole.
+  const WrittenPages written =
+      writeMultipagePages(exe(), image_.header, answers_, out("report.html"));
+  EXPECT_EQ(written.pages.size(), 3u);
+  ASSERT_TRUE(written.failed);
+  EXPECT_EQ(written.failed->file, out("report1.html"));
+  EXPECT_EQ(written.failed->error, std::errc::no_space_on_device);
   EXPECT_EQ(readText(out("report0.html")), "<p>Ann</p>");
   EXPECT_TRUE(testing_support::isFullDevice(out("report1.html")));
   EXPECT_EQ(readText(out("report2.html")), "end");
