@@ -23,13 +23,7 @@ namespace quillstep {
 CAdDialog::CAdDialog(AdUpdater& updater)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
       m_updater(updater),
-      m_browser(new QWebEngineView(this)),
       m_close(new QPushButton(QStringLiteral("Close"), this)) {
-  // The page may have come from the web: the new windows it asks for go to
-  // the user's browser only for web and mail addresses.
-  m_browser->setPage(
-      new platform::BrowserPage(m_browser, platform::BrowserPage::NewWindows::WebOnly));
-  m_browser->setContextMenuPolicy(Qt::NoContextMenu);
   m_close->setDefault(true);
   connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -45,12 +39,31 @@ void CAdDialog::setPackage(const std::filesystem::path& exe, const PackageHeader
   // Downloaded pages read local files from the advert's own folders only.
   delete m_guard;
   m_guard = new platform::LocalFileGuard({cacheFolderOf(exe), temp / kAdvertFolderName}, this);
-  m_browser->page()->setUrlRequestInterceptor(m_guard);
 }
 
 int CAdDialog::exec() {
   if (!onInitDialog()) return 1;
   return QDialog::exec();
+}
+
+void CAdDialog::done(int r) {
+  QDialog::done(r);
+  // Destroying the view ends its page at once, without the page's own
+  // unload handlers getting a say.
+  delete m_browser;
+  m_browser = nullptr;
+}
+
+void CAdDialog::createView() {
+  delete m_browser;
+  m_browser = new QWebEngineView(this);
+  // The page may have come from the web: the new windows it asks for go to
+  // the user's browser only for web and mail addresses.
+  auto* page = new platform::BrowserPage(m_browser, platform::BrowserPage::NewWindows::WebOnly);
+  page->setUrlRequestInterceptor(m_guard);
+  m_browser->setPage(page);
+  m_browser->setContextMenuPolicy(Qt::NoContextMenu);
+  m_browser->show();
 }
 
 bool CAdDialog::onInitDialog() {
@@ -72,6 +85,7 @@ bool CAdDialog::onInitDialog() {
   }
   if (!m_shownPage && advert->startPage) m_shownPage = *advert->startPage;
   // Without a page to show, the window shows an empty one.
+  createView();
   m_browser->load(m_shownPage ? platform::fileUrlOf(*m_shownPage)
                               : QUrl(QStringLiteral("about:blank")));
 

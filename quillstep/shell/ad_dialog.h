@@ -23,7 +23,9 @@ class AdUpdater;
 // opening writes the packaged advert files, shows the cached online page
 // when the package asks for online updates and one is there (otherwise the
 // packaged start page), and starts a background download of the online page
-// for the next opening.
+// for the next opening. Each opening has a view of its own, destroyed when
+// the window closes, so nothing of the page (scripts, timers, requests,
+// sound) goes on behind it.
 class CAdDialog : public QDialog {
   Q_OBJECT
  public:
@@ -38,7 +40,10 @@ class CAdDialog : public QDialog {
   // One opening: the files, the page, the download, then the modal run.
   // Returns 1 without a run when the executable cannot be read.
   int exec() override;
+  // Closes the window and unloads its page.
+  void done(int r) override;
 
+  // The opening's view; none while the window is closed.
   QWebEngineView* view() const { return m_browser; }
   QPushButton* closeButton() const { return m_close; }
   // The page the last opening showed; nothing when there was none to show.
@@ -49,6 +54,7 @@ class CAdDialog : public QDialog {
 
  private:
   bool onInitDialog();
+  void createView();
   void placeWindow(int panelWidth, int panelHeight);
 
   AdUpdater& m_updater;
@@ -60,7 +66,7 @@ class CAdDialog : public QDialog {
   std::filesystem::path m_startPagePath;
   std::filesystem::path m_cachedPagePath;
   std::optional<std::filesystem::path> m_shownPage;
-  QWebEngineView* m_browser;
+  QWebEngineView* m_browser = nullptr;
   QPushButton* m_close;
   platform::LocalFileGuard* m_guard = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "quillstep/shell/ad_updater.h"
 
+#include <algorithm>
+
+#include "platform/base/stop_request.h"
 #include "platform/net/http_get.h"
 #include "quillstep/advert/ad_names.h"
 
@@ -49,13 +52,20 @@ void AdUpdater::start(std::string onlineUrl, AdCachePlaces places) {
   });
 }
 
-void AdUpdater::finish(std::chrono::milliseconds limit) {
-  shared_->cancel = true;
-  bool allEnded = false;
-  {
+void AdUpdater::finish(std::chrono::milliseconds limit, std::chrono::milliseconds grace) {
+  grace = std::min(grace, limit);
+  if (platform::stopRequested()) shared_->cancel = true;
+  const auto allEndedWithin = [this](std::chrono::milliseconds wait) {
     std::unique_lock lock(shared_->state);
-    allEnded = shared_->changed.wait_for(lock, limit, [this] { return shared_->running == 0; });
+    return shared_->changed.wait_for(lock, wait, [this] { return shared_->running == 0; });
+  };
+  bool allEnded = allEndedWithin(limit - grace);
+  if (!allEnded) {
+    shared_->cancel = true;
+    allEnded = allEndedWithin(grace);
   }
+  // Nothing starts after the wait, not even what was queued behind it.
+  shared_->cancel = true;
   for (std::thread& t : threads_) {
     if (allEnded)
       t.join();

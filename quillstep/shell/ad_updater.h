@@ -14,11 +14,13 @@
 namespace quillstep {
 
 // Runs advert downloads in the background, one at a time, over HTTP. At
-// exit they are cancelled and waited for within a bound, so a server that
-// never answers cannot keep the program alive.
+// exit they are waited for within a bound, so a server that never answers
+// cannot keep the program alive.
 class AdUpdater {
  public:
   static constexpr std::chrono::milliseconds kExitWait{5000};
+  // The part of the exit wait kept for a cancelled download to stop.
+  static constexpr std::chrono::milliseconds kStopGrace{1000};
 
   AdUpdater();
   ~AdUpdater();
@@ -30,9 +32,12 @@ class AdUpdater {
   void start(std::string onlineUrl, AdCachePlaces places);
   // Tells what runs or waits to stop, without waiting.
   void cancel() { shared_->cancel = true; }
-  // Cancels what runs or waits, and waits for it up to `limit`; a download
-  // still running then is left to end with the process.
-  void finish(std::chrono::milliseconds limit = kExitWait);
+  // Waits up to `limit` in all for what runs or waits: undisturbed, so the
+  // latest download can still refresh the cache, until only `grace` is
+  // left, then cancelled (at once when the program was asked to stop). A
+  // download still running after that is left to end with the process.
+  void finish(std::chrono::milliseconds limit = kExitWait,
+              std::chrono::milliseconds grace = kStopGrace);
 
   // Downloads that have ended, and how the last one ended.
   int ended() const;

@@ -73,16 +73,16 @@ class Advert : public ::testing::Test {
   // A program whose advert has a start page and an image, the online page
   // at `onlineUrl`.
   PackageHeader pack(bool onlineUpdate, const std::string& onlineUrl, int width = 400,
-                     int height = 300) {
+                     int height = 300,
+                     const std::string& startPage = "<p id=start>Packaged advert</p>") {
     auto p = testing_support::sampleWizard();
-    p.advert = packwriter::QuillstepAdvert{
-        0,
-        onlineUpdate,
-        onlineUrl,
-        width,
-        height,
-        {packwriter::namedText("index.html", "<p id=start>Packaged advert</p>"),
-         packwriter::namedText("img\\a.png", "PNG")}};
+    p.advert = packwriter::QuillstepAdvert{0,
+                                           onlineUpdate,
+                                           onlineUrl,
+                                           width,
+                                           height,
+                                           {packwriter::namedText("index.html", startPage),
+                                            packwriter::namedText("img\\a.png", "PNG")}};
     testing_support::packProgram(exe(), p);
     PackageImage image;
     EXPECT_TRUE(loadPackage(exe(), image));
@@ -234,8 +234,43 @@ TEST_F(Advert, ASilentServerDelaysNeitherTheWindowNorTheExit) {
   dialog.exec();
   const auto closing = Clock::now();
   updater.reset();  // what the program does at exit
-  EXPECT_LT(Clock::now() - closing, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - closing, AdUpdater::kExitWait + std::chrono::milliseconds(500));
   EXPECT_FALSE(std::filesystem::exists(cache() / cachePageName(url)));
+}
+
+TEST_F(Advert, AClosedAdvertStopsItsPage) {
+  // A start page that keeps asking the web for something, as animated or
+  // counting adverts do.
+  server_.answer("/ping", Answer::ok("ok"));
+  const PackageHeader header =
+      pack(false, "", 400, 300,
+           "<script>setInterval(function(){fetch('" + server_.url("/ping") +
+               "',{mode:'no-cors',cache:'no-store'});},200);</script>");
+  const auto pings = [&] {
+    int n = 0;
+    for (const auto& r : server_.requests())
+      n += r.path == "/ping";
+    return n;
+  };
+  AdUpdater updater;
+  CAdDialog dialog(updater);
+  dialog.setPackage(exe(), header, temp_, nullptr);
+  whileModal([&](QWidget*) {
+    EXPECT_TRUE(gui_test::waitUntil([&] { return pings() >= 2; }));
+    QTest::keyClick(dialog.closeButton(), Qt::Key_Space);
+  });
+  dialog.exec();
+  EXPECT_FALSE(dialog.isVisible());
+  QTest::qWait(200);  // a request already on its way may still arrive
+  const int afterClose = pings();
+  QTest::qWait(1500);
+  EXPECT_EQ(pings(), afterClose);
+  // The next opening runs the page again.
+  whileModal([&](QWidget*) {
+    const int before = pings();
+    EXPECT_TRUE(gui_test::waitUntil([&] { return pings() > before; }));
+  });
+  dialog.exec();
 }
 
 TEST_F(Advert, ADownloadedPageReadsNoLocalFileOutsideItsFolders) {
@@ -366,7 +401,7 @@ TEST_F(MainWindowPromotion, ASilentAdvertServerDelaysNeitherTheAdvertNorTheFirst
   EXPECT_EQ(dlg->adUpdater().ended(), 0);  // the download still waits
   const auto closing = Clock::now();
   dlg.reset();
-  EXPECT_LT(Clock::now() - closing, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - closing, AdUpdater::kExitWait + std::chrono::milliseconds(500));
 }
 
 TEST_F(MainWindowPromotion, AnUnreadableExecutableShowsTheExtractionError) {
@@ -396,6 +431,26 @@ TEST_F(MainWindowPromotion, TheCloseBoxHidesTheWindowThenShowsTheAdvert) {
   EXPECT_TRUE(advertShown);
   EXPECT_FALSE(mainVisible);
   EXPECT_EQ(dlg->result(), CQuillstepDlg::kResultCancel);
+}
+
+TEST_F(MainWindowPromotion, AnAdvertShownOnlyAtCloseStillRefreshesItsCache) {
+  // The download starts with the exit advert; a slow server answers after
+  // the user has closed it and the window has gone.
+  server_.answer("/ads/offer.html", Answer::late("<p>fresh</p>", 2000));
+  auto p = withAdvert(false, true);
+  p.advert->onlineUpdate = true;
+  p.advert->onlineUrl = server_.url("/ads/offer.html");
+  auto dlg = open(p);
+  ASSERT_TRUE(dlg->initDialog());
+  dlg->show();
+  whileModal([](QWidget*) {});
+  dlg->close();
+  const auto closing = Clock::now();
+  dlg.reset();
+  EXPECT_LT(Clock::now() - closing, AdUpdater::kExitWait);
+  const Path cached = cache() / cachePageName(p.advert->onlineUrl);
+  ASSERT_TRUE(std::filesystem::exists(cached));
+  EXPECT_NE(readText(cached).find("<p>fresh</p>"), std::string::npos);
 }
 
 TEST_F(MainWindowPromotion, AboutFooterAndBuilderLink) {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace testing_support {
@@ -112,6 +113,7 @@ void HttpTestServer::serve(int client) {
     while (!stopping_ && ::recv(client, buffer, sizeof buffer, 0) > 0) {
     }
   } else {
+    if (a.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
     std::string reply = "HTTP/1.1 " + std::to_string(a.status) + " " + reason(a.status) +
                         "\r\nContent-Length: " + std::to_string(a.body.size()) +
                         "\r\nConnection: close\r\n";

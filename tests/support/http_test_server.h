@@ -20,6 +20,7 @@ class HttpTestServer {
     std::string location;      // a redirect's target
     bool neverAnswer = false;  // read the request, then say nothing
     bool dropMidway = false;   // announce the whole body, send half, close
+    int delayMs = 0;           // a slow server: the answer comes this late
 
     static Answer ok(std::string body) { return withStatus(200, std::move(body)); }
     static Answer withStatus(int code, std::string body) {
@@ -36,6 +37,11 @@ class HttpTestServer {
     static Answer silent() {
       Answer a;
       a.neverAnswer = true;
+      return a;
+    }
+    static Answer late(std::string body, int delayMs) {
+      Answer a = ok(std::move(body));
+      a.delayMs = delayMs;
       return a;
     }
     static Answer dropped(std::string body) {
