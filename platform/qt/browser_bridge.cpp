@@ -46,6 +46,13 @@ QString jsonArg(const QJsonArray& a) {
   return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
+// Runs `f` from the event loop, once the current engine callback has
+// returned; nothing when `context` is gone by then.
+template <typename F>
+void later(QObject* context, F&& f) {
+  QMetaObject::invokeMethod(context, std::forward<F>(f), Qt::QueuedConnection);
+}
+
 }  // namespace
 
 BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePage(parent) {
@@ -147,7 +154,11 @@ void BrowserBridge::receiveEvent(const QString& type, const QString& id) {
   emit clickReported(id);
   if (leaving_) return;
   pending_.push_back({id, {}});
-  pump();
+  // The page's message arrives inside the engine's own dispatch; a handler
+  // that opened a dialog there would run its event loop inside the engine's
+  // task, which the engine does not survive intact. Handlers run from the
+  // program's event loop instead.
+  later(this, [this] { pump(); });
 }
 
 void BrowserBridge::post(ClickHandler handler) {
@@ -192,22 +203,25 @@ void BrowserBridge::snapshot(const QString& idPrefix, SnapshotDone done) {
   QPointer<BrowserBridge> self(this);
   page_->runJavaScript(source + '(' + jsonArg({idPrefix}).mid(1).chopped(1) + ')', kHostScriptWorld,
                        [self, generation, done = std::move(done)](const QVariant& result) {
-                         if (!self || generation != self->generation_ || !result.isValid()) {
-                           if (self) done(std::nullopt);
-                           return;
+                         if (!self) return;
+                         std::optional<PageSnapshot> snapshot;
+                         if (generation == self->generation_ && result.isValid()) {
+                           snapshot.emplace();
+                           for (const QVariant& item : result.toList()) {
+                             const QVariantList e = item.toList();
+                             if (e.size() != 4) continue;
+                             PageElement el;
+                             el.index = e[0].toInt();
+                             el.id = toAnsi(e[1].toString());
+                             el.isInput = e[2].toInt() != 0;
+                             el.text = toAnsi(e[3].toString());
+                             snapshot->push_back(std::move(el));
+                           }
                          }
-                         PageSnapshot snapshot;
-                         for (const QVariant& item : result.toList()) {
-                           const QVariantList e = item.toList();
-                           if (e.size() != 4) continue;
-                           PageElement el;
-                           el.index = e[0].toInt();
-                           el.id = toAnsi(e[1].toString());
-                           el.isInput = e[2].toInt() != 0;
-                           el.text = toAnsi(e[3].toString());
-                           snapshot.push_back(std::move(el));
-                         }
-                         done(std::move(snapshot));
+                         // Answers come inside the engine's dispatch too (see receiveEvent).
+                         later(self, [done, snapshot = std::move(snapshot)]() mutable {
+                           done(std::move(snapshot));
+                         });
                        });
 }
 
@@ -222,7 +236,7 @@ void BrowserBridge::apply(const std::vector<ElementChange>& changes, Done done) 
   QPointer<BrowserBridge> self(this);
   page_->runJavaScript(source + '(' + jsonArg(batch) + ')', kHostScriptWorld,
                        [self, done = std::move(done)](const QVariant&) {
-                         if (self && done) done();
+                         if (self && done) later(self, done);
                        });
 }
 

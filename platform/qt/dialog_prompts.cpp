@@ -138,8 +138,13 @@ std::optional<QString> DialogPrompts::chooseFile(const FileRequest& r) {
 
 namespace platform {
 
-bool DialogPrompts::setUpPrinter(QPrinter& printer) {
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
+bool DialogPrompts::setUpPrinter(QPrinter& printer, QWidget* owner) {
+  if (owner) {
+    // The dialog comes over its window, brought to the front for it.
+    owner->raise();
+    owner->activateWindow();
+  }
+  QPrintDialog dialog(&printer, owner ? owner : QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -9,7 +9,7 @@ class DialogPrompts : public Prompts {
  public:
   PromptAnswer message(const MessageRequest& request) override;
   std::optional<QString> chooseFile(const FileRequest& request) override;
-  bool setUpPrinter(QPrinter& printer) override;
+  bool setUpPrinter(QPrinter& printer, QWidget* owner) override;
 };
 
 // The Qt name-filter list for (description, pattern) pairs: the pattern goes

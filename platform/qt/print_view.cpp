@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWebEngineView>
+#include <QWidget>
 
 #include "platform/qt/prompts.h"
 
@@ -34,7 +35,8 @@ bool ViewPrinter::print(std::function<void(bool)> done) {
   if (printer_) return false;
   // Screen resolution keeps the rendered pages quick to make and small.
   printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-  if (!prompts().setUpPrinter(*printer_)) {
+  QWidget* owner = owner_ ? owner_ : view_->window();
+  if (!prompts().setUpPrinter(*printer_, owner)) {
     printer_.reset();
     return false;
   }

@@ -18,7 +18,9 @@ void printView(QWebEngineView* view, QPrinter& printer, std::function<void(bool)
 // then the job. A request while a job runs is refused.
 class ViewPrinter {
  public:
-  explicit ViewPrinter(QWebEngineView* view) : view_(view) {}
+  // The print dialog belongs to `owner`, or to the view's own window.
+  explicit ViewPrinter(QWebEngineView* view, QWidget* owner = nullptr)
+      : view_(view), owner_(owner) {}
   // Shows the print dialog and prints; `done` gets the job's result, and is
   // not called when the dialog was cancelled or a job was running.
   // Returns whether a job started.
@@ -27,6 +29,7 @@ class ViewPrinter {
 
  private:
   QWebEngineView* view_;
+  QWidget* owner_;
   std::unique_ptr<QPrinter> printer_;
 };
 

@@ -45,8 +45,9 @@ class Prompts {
   // The chosen full path, or nothing when the user cancelled. Does not ask
   // about replacing an existing file; askForFile does that.
   virtual std::optional<QString> chooseFile(const FileRequest& request) = 0;
-  // The print dialog: sets up the printer; false when the user cancelled.
-  virtual bool setUpPrinter(QPrinter& printer) = 0;
+  // The print dialog over `owner` (nothing: the active window): sets up
+  // the printer; false when the user cancelled.
+  virtual bool setUpPrinter(QPrinter& printer, QWidget* owner) = 0;
 };
 
 // The prompts in use: the real dialogs unless a test installed its own.

@@ -22,8 +22,9 @@ std::optional<QString> ScriptedPrompts::chooseFile(const FileRequest& request) {
   return path;
 }
 
-bool ScriptedPrompts::setUpPrinter(QPrinter& printer) {
+bool ScriptedPrompts::setUpPrinter(QPrinter& printer, QWidget* owner) {
   ++printRequests_;
+  printOwner_ = owner;
   if (onPrintDialog) onPrintDialog();
   if (prints_.empty()) return false;
   const QString pdf = prints_.front();

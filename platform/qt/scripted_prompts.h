@@ -23,6 +23,8 @@ class ScriptedPrompts : public Prompts {
     prints_.push_back(pdf.value_or(QString()));
   }
   int printRequests() const { return printRequests_; }
+  // The window the last print dialog belonged to.
+  QWidget* printOwner() const { return printOwner_; }
   void chooseNext(const std::optional<QString>& path) {
     files_.push_back(path.value_or(QString()));
   }
@@ -33,7 +35,7 @@ class ScriptedPrompts : public Prompts {
 
   PromptAnswer message(const MessageRequest& request) override;
   std::optional<QString> chooseFile(const FileRequest& request) override;
-  bool setUpPrinter(QPrinter& printer) override;
+  bool setUpPrinter(QPrinter& printer, QWidget* owner) override;
 
   const std::vector<MessageRequest>& messages() const { return messages_; }
   const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
@@ -47,6 +49,7 @@ class ScriptedPrompts : public Prompts {
   std::deque<QString> files_;  // a null string stands for Cancel
   std::deque<QString> prints_;
   int printRequests_ = 0;
+  QWidget* printOwner_ = nullptr;
   std::vector<MessageRequest> messages_;
   std::vector<FileRequest> fileRequests_;
 };

@@ -7,10 +7,10 @@
 
 namespace quillstep {
 
-CDialogPrint::CDialogPrint()
+CDialogPrint::CDialogPrint(QWidget* owner)
     : m_view(new QWebEngineView(this)),
       m_browser(new platform::BrowserBridge(m_view, platform::BrowserBridge::Clicks::NotReported)),
-      m_printer(m_view) {
+      m_printer(m_view, owner) {
   setWindowTitle(QStringLiteral("Dialog"));
   // The engine lays out a page for printing at the view's size.
   resize(600, 400);
@@ -46,8 +46,6 @@ void CDialogPrint::onDocumentComplete(const QUrl& url, bool ok) {
 }
 
 void CDialogPrint::onTimer() {
-  // The print dialog belongs to the window the user works in; this one stays
-  // hidden.
   const bool started = m_printer.print([this](bool ok) {
     emit printDone(ok);
     loadWaitingRequest();

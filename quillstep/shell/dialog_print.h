@@ -25,7 +25,9 @@ class CDialogPrint : public QWidget {
  public:
   static constexpr int kPrintDelayMs = 2500;
 
-  CDialogPrint();
+  // The print dialog belongs to `owner`, the window the user works in;
+  // this one stays hidden.
+  explicit CDialogPrint(QWidget* owner = nullptr);
   ~CDialogPrint() override;
 
   // Sets m_printFile and loads it. The last request wins; one that comes

@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 
 #include "platform/base/file_io.h"
+#include "platform/base/stop_request.h"
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
@@ -81,9 +82,10 @@ CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, Deployment deployment, Q
 }
 
 CQuillstepDlg::~CQuillstepDlg() {
-  // Both background fetches stop at once, so their waits overlap.
+  // The referral fetch stops at once, while the advert download gets the
+  // exit wait to refresh the cache; the referral's stop overlaps that wait.
   if (m_referral) m_referral->cancel();
-  m_adUpdater.cancel();
+  m_adUpdater.finish();
 }
 
 bool CQuillstepDlg::initDialog() {
@@ -103,6 +105,11 @@ bool CQuillstepDlg::initDialog() {
     return false;
   }
   if (m_package.settings.adsEnabled() && m_package.settings.adAtStart()) showAdvert();
+  // A request to stop that closed the advert ends the run there.
+  if (platform::stopRequested()) {
+    done(kResultCancel);
+    return false;
+  }
   if (!buildPages()) return false;
 
   const SettingsBlock& settings = m_package.settings;
@@ -135,7 +142,7 @@ bool CQuillstepDlg::initDialog() {
   connect(
       m_browser, &platform::BrowserBridge::documentComplete, this,
       [this] {
-        if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>();
+        if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>(this);
       },
       Qt::SingleShotConnection);
   if (!settings.affiliateId().empty())
@@ -250,6 +257,8 @@ void CQuillstepDlg::onExit() {
 }
 
 void CQuillstepDlg::showAdvert() {
+  // A program asked to stop shows nothing more, and waits for no one.
+  if (platform::stopRequested()) return;
   auto temp = platform::userTempFolder();
   if (!temp) return;
   if (!m_advert) m_advert = std::make_unique<CAdDialog>(m_adUpdater);
@@ -410,11 +419,20 @@ void CQuillstepDlg::saveOutput(bool html, bool multipage) {
   const std::optional<QString> path = platform::askForFile(request);
   if (!path) return;
   const std::filesystem::path target = platform::pathFromQString(*path);
-  // Neither writer reports anything, on success or on failure.
-  if (multipage)
-    writeMultipageOutput(m_exe, m_package.header, m_answers, target);
-  else
-    writeSingleOutput(m_exe, m_package.header, m_answers, target);
+  if (multipage) {
+    const WrittenPages written = writeMultipagePages(m_exe, m_package.header, m_answers, target);
+    if (written.failed) reportFailedSave(written.failed->file, written.failed->error);
+  } else if (auto saved = writeSingleOutput(m_exe, m_package.header, m_answers, target); !saved) {
+    reportFailedSave(target, saved.code());
+  }
+}
+
+void CQuillstepDlg::reportFailedSave(const std::filesystem::path& file,
+                                     const std::error_code& error) {
+  platform::showMessage(
+      QString::fromUtf8(kFileNotSaved)
+          .arg(platform::qStringFromPath(file), QString::fromLocal8Bit(error.message())),
+      QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
 }
 
 void CQuillstepDlg::copyToClipboard() {
@@ -436,7 +454,7 @@ void CQuillstepDlg::preview(bool multipage) {
 }
 
 void CQuillstepDlg::print(bool multipage) {
-  if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>();
+  if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>(this);
   if (auto file = writePrint(m_exe, m_package.header, m_answers, m_temp, multipage))
     m_printHelper->printFile(*file);
 }
@@ -501,8 +519,12 @@ void CQuillstepDlg::onSaveAs(Done done) {
                         m_browser->apply(classes, [this, done] {
                           const std::optional<QString> path = platform::askForFile(
                               dataFileRequest(platform::FileRequest::Kind::Save, this));
-                          // Failures are silent; a failed save keeps any earlier file.
-                          if (path) saveAnswers(m_answers, platform::pathFromQString(*path));
+                          // A failed save keeps any earlier file, and says so.
+                          if (path) {
+                            const std::filesystem::path file = platform::pathFromQString(*path);
+                            if (auto saved = saveAnswers(m_answers, file); !saved)
+                              reportFailedSave(file, saved.code());
+                          }
                           done();
                         });
                       });

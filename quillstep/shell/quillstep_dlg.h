@@ -98,6 +98,8 @@ class CQuillstepDlg : public QDialog {
 
   // Outputs.
   void saveOutput(bool html, bool multipage);
+  // Tells the user a file could not be saved, and why.
+  void reportFailedSave(const std::filesystem::path& file, const std::error_code& error);
   void copyToClipboard();
   void preview(bool multipage);
   void print(bool multipage);

@@ -15,5 +15,8 @@ inline constexpr char kTempFolderUnusable[] =
 // Caption of the program's questions and notices to the user.
 inline constexpr char kPromptCaption[] = "Brindle";
 inline constexpr char kRequiredFieldsMissing[] = "You must fill all the required fields!";
+// A save that failed, under the prompt caption with a stop icon: %1 is the
+// file, %2 the system's reason.
+inline constexpr char kFileNotSaved[] = "Unable to save \"%1\": %2.";
 
 }  // namespace quillstep

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <langinfo.h>
+#include <signal.h>
 
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEngineView>
 
 #include "platform/base/byte_io.h"
@@ -10,6 +13,7 @@
 #include "platform/qt/scripted_prompts.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/shell/quillstep_dlg.h"
+#include "quillstep/wizard/page_builder.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/support/quillstep_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -202,6 +206,67 @@ TEST(QuillstepDialog, FileExitEndsWithZero) {
   exit->trigger();
   ASSERT_EQ(finished.count(), 1);
   EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
+}
+
+// The packed program as users start it, stopped by a termination request
+// (a logout, a `kill`) while an advert shows.
+class StoppedWizard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp_ = dir_ / "temp";
+    std::filesystem::create_directories(temp_);
+    std::filesystem::permissions(temp_, std::filesystem::perms::owner_all);
+  }
+  std::filesystem::path launch(bool advertAtStart, bool advertAtClose) {
+    auto p = testing_support::sampleWizard();
+    p.settings.adsEnabled = true;
+    p.settings.adAtStart = advertAtStart;
+    p.settings.adAtClose = advertAtClose;
+    p.advert = packwriter::QuillstepAdvert{
+        0, false, "", 300, 100, {packwriter::namedText("index.html", "<p>Ad</p>")}};
+    const auto program = packOnStub(dir_, p);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", QString::fromStdString(temp_.string()));
+    process_.setProcessEnvironment(env);
+    process_.setProgram(QString::fromStdString(program.string()));
+    process_.start();
+    EXPECT_TRUE(process_.waitForStarted());
+    return program;
+  }
+  // Sends SIGTERM; the program must end by itself, without anyone closing
+  // a window.
+  bool stopEnds() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    if (!process_.waitForFinished(15000)) {
+      process_.kill();
+      process_.waitForFinished();
+      return false;
+    }
+    return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+  }
+
+  TempDir dir_;
+  std::filesystem::path temp_;
+  QProcess process_;
+};
+
+TEST_F(StoppedWizard, AStopDuringTheStartAdvertEndsBeforeThePages) {
+  const auto program = launch(true, false);
+  ASSERT_TRUE(gui_test::waitUntil(
+      [&] { return std::filesystem::exists(temp_ / "vlt_temp" / "index.html"); }, 30000));
+  QTest::qWait(1500);  // the advert is up
+  EXPECT_TRUE(stopEnds());
+  EXPECT_FALSE(std::filesystem::exists(
+      quillstep::stepPagePath(quillstep::pageFolderFor(program, temp_), 0)));
+}
+
+TEST_F(StoppedWizard, AStopEndsWithoutTheExitAdvert) {
+  const auto program = launch(false, true);
+  const auto firstPage = quillstep::stepPagePath(quillstep::pageFolderFor(program, temp_), 0);
+  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(firstPage); }, 30000));
+  QTest::qWait(1500);  // the window is up
+  EXPECT_TRUE(stopEnds());
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "vlt_temp" / "index.html"));
 }
 
 }  // namespace

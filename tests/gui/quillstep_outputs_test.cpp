@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 #include <langinfo.h>
 
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "platform/base/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
+#include "platform/qt/dialog_prompts.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"
 #include "quillstep/output/mail_request.h"
@@ -166,6 +171,112 @@ TEST_F(Outputs, MultipagePrintGivesEveryPageInFullAfterThePrintDialog) {
   ASSERT_TRUE(click("output_print"));
   ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.printRequests() == 3; }, 30000));
   EXPECT_EQ(done.size(), 2);
+}
+
+// Message boxes and file dialogs are the real ones, answered with the keys
+// a user presses; the print dialog stays scripted (it prints to a PDF).
+class RealDialogs : public platform::ScriptedPrompts {
+ public:
+  explicit RealDialogs(std::filesystem::path saveTo) : saveTo_(std::move(saveTo)) {
+    QObject::connect(&keys_, &QTimer::timeout, [this] { answer(); });
+    keys_.start(200);
+  }
+  platform::PromptAnswer message(const platform::MessageRequest& r) override {
+    ScriptedPrompts::message(r);
+    return real_.message(r);
+  }
+  std::optional<QString> chooseFile(const platform::FileRequest& r) override {
+    ScriptedPrompts::chooseFile(r);
+    return real_.chooseFile(r);
+  }
+
+ private:
+  void answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      QTest::keyClick(box, Qt::Key_Return);
+    } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+      if (!name) return;
+      name->setText(QString::fromStdString(saveTo_.string()));
+      QTest::keyClick(name, Qt::Key_Return);
+    }
+  }
+  std::filesystem::path saveTo_;
+  platform::DialogPrompts real_;
+  QTimer keys_;
+};
+
+TEST_F(Outputs, AfterMessageBoxesPrintAndSaveAsStillWork) {
+  const Path data = dir_ / "answers.dff";
+  RealDialogs dialogs(data);
+  const auto noDialog = [] { return QApplication::activeModalWidget() == nullptr; };
+  // The required-fields message on the first step, closed with Return.
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return dialogs.messages().size() == 1 && noDialog(); }));
+  reachOutputPage();
+  // The clipboard's message, closed with Return.
+  ASSERT_TRUE(click("output_clipboard"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return dialogs.messages().size() == 2 && noDialog(); }));
+
+  // Print: the dialog comes, over the main window, and the letter prints.
+  const Path pdf = dir_ / "letter.pdf";
+  dialogs.printNextTo(QString::fromStdString(pdf.string()));
+  QSignalSpy done(dlg_->printHelper(), &quillstep::CDialogPrint::printDone);
+  ASSERT_TRUE(click("output_print"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return done.size() == 1; }, 30000));
+  EXPECT_EQ(dialogs.printRequests(), 1);
+  EXPECT_EQ(dialogs.printOwner(), dlg_.get());
+  const std::vector<QString> pages = pdfPages(pdf);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(pages.front().contains("Bob Reader"));
+
+  // File > Save As: a typed name and Return write the data file.
+  ASSERT_TRUE(menuCommand("Save &As..."));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(data) && noDialog(); }));
+  EXPECT_NE(readText(data).find("recipient_name=Bob%20Reader"), std::string::npos);
+}
+
+TEST_F(Outputs, AFailedSaveSaysWhichFileAndWhy) {
+  reachOutputPage();
+  const auto reason = [](std::errc e) {
+    return QString::fromLocal8Bit(std::make_error_code(e).message());
+  };
+  // A file where the folder should be: nothing can be written under it.
+  const Path gone = dir_ / "gone";
+  testing_support::writeText(gone, "");
+  struct Case {
+    const char* button;
+    Path chosen;
+    Path named;  // the file the message names
+    std::errc reason;
+  };
+  for (const Case& c :
+       {Case{"output_html", gone / "letter.html", gone / "letter.html", std::errc::not_a_directory},
+        Case{"output_textm", gone / "letter.txt", gone / "letter0.txt", std::errc::not_a_directory},
+        Case{"output_htmlm", gone / "pages.html", gone / "pages0.html",
+             std::errc::not_a_directory}}) {
+    prompts_.clear();
+    ASSERT_TRUE(saveAs(c.button, c.chosen)) << c.button;
+    ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; })) << c.button;
+    const platform::MessageRequest& m = prompts_.messages()[0];
+    EXPECT_EQ(m.text, QString("Unable to save \"%1\": %2.")
+                          .arg(QString::fromStdString(c.named.string()), reason(c.reason)))
+        << c.button;
+    EXPECT_EQ(m.caption, "Brindle");
+    EXPECT_EQ(m.icon, platform::PromptIcon::Stop);
+    EXPECT_EQ(m.owner, dlg_.get());
+  }
+
+  // File > Save As of the data file.
+  prompts_.clear();
+  prompts_.chooseNext(QString::fromStdString((gone / "answers.dff").string()));
+  ASSERT_TRUE(menuCommand("Save &As..."));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; }));
+  EXPECT_EQ(prompts_.messages()[0].text,
+            QString("Unable to save \"%1\": %2.")
+                .arg(QString::fromStdString((gone / "answers.dff").string()),
+                     reason(std::errc::not_a_directory)));
 }
 
 TEST_F(Outputs, MailHandsBodyOrPagesToTheMailProgram) {
