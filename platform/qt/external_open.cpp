@@ -1,6 +1,6 @@
 #include "platform/qt/external_open.h"
 
-#include <QDesktopServices>
+#include "platform/qt/process_start.h"
 
 namespace platform {
 
@@ -11,9 +11,14 @@ std::function<bool(const QUrl&)>& opener() {
 }
 }  // namespace
 
-bool openExternally(const QUrl& url) {
-  if (opener()) return opener()(url);
-  return QDesktopServices::openUrl(url);
+void openExternally(const QUrl& url, QObject* context, std::function<void()> failed) {
+  auto ended = [failed = std::move(failed)](bool ok) {
+    if (!ok && failed) failed();
+  };
+  if (opener()) return reportHelperEnd(context, std::move(ended), opener()(url));
+  // A local file goes by its path, which the opener takes in any encoding.
+  const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+  runHelper(QStringLiteral("xdg-open"), {target}, context, std::move(ended));
 }
 
 void setExternalOpener(std::function<bool(const QUrl&)> f) {

@@ -37,6 +37,13 @@ MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile) {
   return request;
 }
 
+std::size_t attachmentBytes(const std::vector<std::filesystem::path>& files) {
+  std::size_t bytes = 0;
+  for (const MailRequest request = attachmentMail(files); const std::string& a : request.arguments)
+    bytes += a.size() + 1;
+  return bytes;
+}
+
 MailRequest attachmentMail(const std::vector<std::filesystem::path>& files) {
   MailRequest request;
   for (const auto& file : files) {

@@ -35,4 +35,12 @@ MailRequest bodyMail(std::string body, const std::filesystem::path& bodyFile);
 // A message with the given files attached, in order.
 MailRequest attachmentMail(const std::vector<std::filesystem::path>& files);
 
+// The mail program hands all attachments on to the mail client in one
+// argument, which the system limits to 128 KiB; past this many bytes of
+// attachment arguments the client would never start.
+inline constexpr std::size_t kMaxAttachmentBytes = 100000;
+
+// The bytes the attachments of attachmentMail(files) take on a command line.
+std::size_t attachmentBytes(const std::vector<std::filesystem::path>& files);
+
 }  // namespace quillstep

@@ -5,6 +5,7 @@
 #include "platform/base/file_io.h"
 #include "platform/base/name_text.h"
 #include "quillstep/output/file_outputs.h"
+#include "quillstep/output/mail_request.h"
 
 namespace quillstep {
 
@@ -64,7 +65,10 @@ std::vector<std::filesystem::path> writeMailPages(const std::filesystem::path& e
   if (!written.allWritten()) return files;
   for (std::size_t k = 0; k < written.pages.size(); ++k)
     files.push_back(numbered.page(k));
-  return files;
+  if (attachmentBytes(files) <= kMaxAttachmentBytes) return files;
+  const std::filesystem::path all = outputFolder(temp) / kMailAllPagesName;
+  if (!platform::writeWholeFile(all, pagesInTurn(written.pages))) return {};
+  return {all};
 }
 
 std::string framesetText(std::string_view base, std::string_view extension, std::size_t pages) {

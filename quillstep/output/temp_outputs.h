@@ -20,6 +20,7 @@ inline constexpr std::string_view kPrintFileName = "vlt_printtemp.html";
 inline constexpr std::string_view kPrintAllFileName = "vlt_printtemp_all.html";
 inline constexpr std::string_view kMailPageName = "page.html";
 inline constexpr std::string_view kMailBodyName = "message.txt";
+inline constexpr std::string_view kMailAllPagesName = "pages.html";
 
 // temp/"vlt_output", created when missing (a failure shows later, when its
 // files cannot be written).
@@ -47,7 +48,10 @@ std::optional<std::filesystem::path> writePrint(const std::filesystem::path& exe
                                                 const std::filesystem::path& temp, bool multipage);
 
 // The pages of a multipage mail, page0.html onwards in temp/"vlt_output",
-// and their full paths; nothing when a page could not be written.
+// and their full paths; nothing when a page could not be written. When so
+// many pages would not fit the mail program's command line
+// (kMaxAttachmentBytes), the one file kMailAllPagesName holding every page
+// in turn goes instead.
 std::vector<std::filesystem::path> writeMailPages(const std::filesystem::path& exe,
                                                   const PackageHeader& header,
                                                   const AnswerMap& answers,

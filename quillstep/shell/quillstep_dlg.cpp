@@ -293,7 +293,15 @@ std::string CQuillstepDlg::builderLinkUrl() {
 }
 
 void CQuillstepDlg::openBuilderLink() {
-  platform::openExternally(QUrl::fromEncoded(QByteArray::fromStdString(builderLinkUrl())));
+  openOrSay(QUrl::fromEncoded(QByteArray::fromStdString(builderLinkUrl())));
+}
+
+void CQuillstepDlg::openOrSay(const QUrl& url) {
+  const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toString();
+  platform::openExternally(url, this, [this, shown] {
+    platform::showMessage(QString::fromUtf8(kOpenFailed).arg(shown),
+                          QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
+  });
 }
 
 void CQuillstepDlg::writeFooterPage() {
@@ -448,9 +456,9 @@ void CQuillstepDlg::copyToClipboard() {
 }
 
 void CQuillstepDlg::preview(bool multipage) {
-  // Failures are silent: the user's browser simply does not come up.
+  // A preview that cannot be written leaves nothing to show.
   if (auto file = writePreview(m_exe, m_package.header, m_answers, m_temp, multipage))
-    platform::openExternally(platform::fileUrlOf(*file));
+    openOrSay(platform::fileUrlOf(*file));
 }
 
 void CQuillstepDlg::print(bool multipage) {
@@ -481,16 +489,25 @@ void CQuillstepDlg::mailPages() {
 }
 
 void CQuillstepDlg::startMail(std::vector<std::string> arguments) {
-  // Looked up at every click: a mail program installed meanwhile is found.
-  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+  const auto noMailProgram = [this] {
+    platform::showMessage(QString::fromUtf8(kNoMailProgram), QString::fromUtf8(kPromptCaption),
+                          platform::PromptIcon::Stop, this);
+  };
+  const QString program = QStringLiteral("xdg-email");
+  // Nothing to send (its files could not be written): only a missing mail
+  // program is worth a word.
+  if (arguments.empty()) {
+    if (QStandardPaths::findExecutable(program).isEmpty()) noMailProgram();
+    return;
+  }
   QStringList list;
   for (const std::string& a : arguments)
     list << platform::qStringFromPathText(a);
-  if (program.isEmpty() || (!list.isEmpty() && !platform::startDetachedProgram(program, list)))
-    platform::showMessage(
-        QStringLiteral("You should install a MAPI compliant email client (like Outlook Express) "
-                       "first!"),
-        QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
+  // Looked up at every click: a mail program installed meanwhile is found.
+  // It ends once the mail client has the message, or has failed to.
+  platform::runHelper(program, list, this, [noMailProgram](bool ok) {
+    if (!ok) noMailProgram();
+  });
 }
 
 namespace {

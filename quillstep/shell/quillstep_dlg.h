@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -98,6 +99,8 @@ class CQuillstepDlg : public QDialog {
 
   // Outputs.
   void saveOutput(bool html, bool multipage);
+  // Hands a file or address to the system's opener; says so when it fails.
+  void openOrSay(const QUrl& url);
   // Tells the user a file could not be saved, and why.
   void reportFailedSave(const std::filesystem::path& file, const std::error_code& error);
   void copyToClipboard();

@@ -18,5 +18,12 @@ inline constexpr char kRequiredFieldsMissing[] = "You must fill all the required
 // A save that failed, under the prompt caption with a stop icon: %1 is the
 // file, %2 the system's reason.
 inline constexpr char kFileNotSaved[] = "Unable to save \"%1\": %2.";
+// The system's opener found no program for a file or address (%1), or the
+// program failed; under the prompt caption with a stop icon.
+inline constexpr char kOpenFailed[] = "Unable to open \"%1\".";
+// The mail program is missing, or it could not hand the message to a mail
+// client; the same caption and icon.
+inline constexpr char kNoMailProgram[] =
+    "You should install a MAPI compliant email client (like Outlook Express) first!";
 
 }  // namespace quillstep

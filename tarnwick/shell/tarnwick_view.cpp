@@ -109,8 +109,8 @@ void CTarnwickView::Dispatch(const QString& address) {
     const QUrl url(QString::fromUtf8(program->address.c_str()));
     if (url.isLocalFile()) platform::startDetachedProgram(url.toLocalFile());
   } else if (const auto* pdf = std::get_if<OpenPdf>(&action)) {
-    if (!platform::openExternally(QUrl(QString::fromUtf8(pdf->address.c_str()))))
-      ShowError(QString::fromUtf8(kPdfReaderFailed));
+    platform::openExternally(QUrl(QString::fromUtf8(pdf->address.c_str())), this,
+                             [this] { ShowError(QString::fromUtf8(kPdfReaderFailed)); });
   }
 }
 
@@ -135,8 +135,8 @@ void CTarnwickView::SaveForm(const std::filesystem::path& source, bool openAfter
   auto written = WriteWholeFile(platform::pathFromQString(*target), *bytes);
   if (!written) return ShowFailure(written.failure());
   if (openAfterSaving) {
-    if (!platform::openExternally(QUrl::fromLocalFile(*target)))
-      ShowError(QString::fromUtf8(kSpreadsheetFailed));
+    platform::openExternally(QUrl::fromLocalFile(*target), this,
+                             [this] { ShowError(QString::fromUtf8(kSpreadsheetFailed)); });
   } else {
     platform::showMessage(QString::fromUtf8(kFormSaved), m_context.title,
                           platform::PromptIcon::Information, window());

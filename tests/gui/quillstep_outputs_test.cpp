@@ -316,6 +316,42 @@ TEST_F(Outputs, MailHandsBodyOrPagesToTheMailProgram) {
   EXPECT_TRUE(std::filesystem::exists(folder / "page0.html"));
 }
 
+TEST_F(Outputs, AMailProgramOrOpenerThatFailsIsReportedWithoutBlockingTheWindow) {
+  reachOutputPage();
+  // Stand-ins that fail as the real ones do without a mail client or a
+  // viewer; the opener takes its time first.
+  const Path bin = dir_ / "bin";
+  std::filesystem::create_directories(bin);
+  testing_support::writeText(bin / "xdg-email",
+                             "#!/bin/sh\necho 'xdg-email: no method available' >&2\nexit 3\n");
+  testing_support::writeText(
+      bin / "xdg-open", "#!/bin/sh\nsleep 2\necho 'xdg-open: no method available' >&2\nexit 3\n");
+  for (const char* name : {"xdg-email", "xdg-open"})
+    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+  setPath(QByteArray::fromStdString(bin.string()) + ":" + qgetenv("PATH"));
+  platform::setExternalOpener({});
+
+  ASSERT_TRUE(click("output_mail"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; }));
+  EXPECT_EQ(prompts_.messages()[0].text,
+            "You should install a MAPI compliant email client (like Outlook Express) first!");
+  EXPECT_EQ(prompts_.messages()[0].owner, dlg_.get());
+
+  // While the opener runs, the window goes on working.
+  ASSERT_TRUE(click("preview_html"));
+  QTest::qWait(300);
+  ASSERT_TRUE(click("output_clipboard"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 2; }));
+  EXPECT_EQ(prompts_.messages()[1].text, "Data transfered to clipboard");
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 3; }, 10000));
+  EXPECT_EQ(prompts_.messages()[2].text,
+            QString("Unable to open \"%1\".")
+                .arg(QString::fromStdString((temp_ / "brd_preview.html").string())));
+  EXPECT_EQ(prompts_.messages()[2].caption, "Brindle");
+  EXPECT_EQ(prompts_.messages()[2].icon, platform::PromptIcon::Stop);
+  EXPECT_EQ(prompts_.messages()[2].owner, dlg_.get());
+}
+
 TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {
   ASSERT_TRUE(gui_test::typeInto(view_, "tag_sender_address", "1 Long Road\nSmalltown 50%"));
   // A menu command reaches the page by another way than the keys: the typing

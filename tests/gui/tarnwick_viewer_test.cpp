@@ -212,6 +212,23 @@ TEST_F(Viewer, FormLinksSaveACopyThroughTheDialog) {
   ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 2; }));
   EXPECT_EQ(prompts_.messages()[1].text, "Failed to activate PDF file reader");
   EXPECT_EQ(view()->url().fileName(), "resources.html");
+
+  // The system's own opener: one that finds no reader starts, then fails.
+  const auto bin = dir_ / "bin";
+  std::filesystem::create_directories(bin);
+  testing_support::writeText(bin / "xdg-open",
+                             "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n");
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  struct PathFirst {
+    QByteArray old = qgetenv("PATH");
+    ~PathFirst() { qputenv("PATH", old); }
+  } path;
+  qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + path.old);
+  platform::setExternalOpener({});
+  ASSERT_TRUE(gui_test::clickSelector(view(), "a[href='guide.pdf']"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 3; }));
+  EXPECT_EQ(prompts_.messages()[2].text, "Failed to activate PDF file reader");
+  EXPECT_EQ(prompts_.messages()[2].owner, view()->window());
   EXPECT_EQ(app_->ExitInstance(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "quillstep/output/mail_request.h"
 #include "quillstep/output/temp_outputs.h"
 #include "quillstep/package/package_loader.h"
 #include "tests/support/quillstep_fixture.h"
@@ -95,6 +96,24 @@ TEST_F(TempOutputs, MailPagesAreNamedInOrder) {
       writeMailPages(exe(), image_.header, answers_, temp()),
       (std::vector<Path>{folder / "page0.html", folder / "page1.html", folder / "page2.html"}));
   EXPECT_EQ(readText(folder / "page1.html"), "b");
+}
+
+TEST_F(TempOutputs, PagesTooManyForTheMailProgramGoAsOneFile) {
+  // Some 2,000 page paths are more than a command line carries.
+  std::string recipe = "p0";
+  for (int k = 1; k < 2000; ++k)
+    recipe += "[#pagebreak#]p" + std::to_string(k);
+  pack(recipe);
+  std::filesystem::create_directories(temp());
+  const Path folder = temp() / "vlt_output";
+  const std::vector<Path> files = writeMailPages(exe(), image_.header, answers_, temp());
+  ASSERT_EQ(files, (std::vector<Path>{folder / "pages.html"}));
+  const std::string all = readText(files[0]);
+  EXPECT_TRUE(all.starts_with("p0<div"));
+  EXPECT_TRUE(all.ends_with("</div>p1999"));
+  EXPECT_LE(attachmentBytes(files), kMaxAttachmentBytes);
+  // The pages themselves are written as ever.
+  EXPECT_EQ(readText(folder / "page1999.html"), "p1999");
 }
 
 TEST_F(TempOutputs, AnUnwritableFolderNamesNoFileEvenWhenAnOldOneIsThere) {
