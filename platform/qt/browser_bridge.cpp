@@ -60,7 +60,9 @@ BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePag
   // web-hosted images and frames and follow redirects to the web. Web pages
   // themselves still cannot read local files; the engine refuses that.
   settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-  // Pages without a charset are read in the program's own code page.
+  // Unlabelled pages fall back on the program's own code page; for local
+  // files the engine guesses first, so pages of the program's making are
+  // given their charset (navigateInCharset).
   settings()->setDefaultTextEncoding(QString::fromStdString(CodePage::ansi().name()));
   connect(this, &QWebEnginePage::newWindowRequested, this,
           [newWindows](QWebEngineNewWindowRequest& request) {
@@ -124,6 +126,19 @@ void BrowserBridge::navigate(const QUrl& url) {
   if (!firstPage_) firstPage_ = url;
   leave();
   page_->load(url);
+}
+
+void BrowserBridge::navigateInCharset(const QUrl& url, const QString& charset) {
+  // The engine takes content from memory as a data address of at most
+  // 2 MiB, in base64: four characters for every three bytes.
+  constexpr qint64 kMaxContentBytes = 1500 * 1000;
+  QFile file(url.toLocalFile());
+  if (!url.isLocalFile() || file.size() > kMaxContentBytes || !file.open(QIODevice::ReadOnly))
+    return navigate(url);
+  const QByteArray bytes = file.readAll();
+  if (!firstPage_) firstPage_ = url;
+  leave();
+  page_->setContent(bytes, QStringLiteral("text/html;charset=") + charset, url);
 }
 
 void BrowserBridge::showHtml(const QString& html, const QUrl& baseUrl) {

@@ -71,6 +71,13 @@ class BrowserBridge : public QObject {
   // mark is written (see first_page_mark.h).
   void navigate(const QString& pathOrUrl);
   void navigate(const QUrl& url);
+  // Shows a local HTML page whose text is in `charset`, as a server that
+  // names the charset would: an unlabelled local page otherwise has its
+  // charset guessed by the engine, which goes wrong for pages that are
+  // nearly all ASCII. The page keeps its file address, so its links and
+  // images resolve as ever. A page too large to hand over from memory, or
+  // one that cannot be read, is loaded from its file.
+  void navigateInCharset(const QUrl& url, const QString& charset);
   // Shows HTML held in memory; relative links resolve against baseUrl.
   void showHtml(const QString& html, const QUrl& baseUrl);
 

@@ -362,7 +362,9 @@ void CQuillstepDlg::buildMenuBar() {
 
 void CQuillstepDlg::showStep(int step) {
   m_currentStep = step;
-  m_browser->navigate(platform::fileUrlOf(stepPagePath(m_pages, step)));
+  // The pages are written in the program's code page.
+  m_browser->navigateInCharset(platform::fileUrlOf(stepPagePath(m_pages, step)),
+                               QString::fromStdString(platform::CodePage::ansi().name()));
 }
 
 void CQuillstepDlg::goNext() {

@@ -201,6 +201,42 @@ TEST_F(BridgeTest, SnapshotOfAReplacedDocumentIsNothing) {
 
 // Package pages are trusted like the program: they show web-hosted images
 // and frames and follow redirects to the web. Web pages never read local files.
+TEST_F(BridgeTest, APageShownInItsCharsetKeepsItsAddressAndItsNeighbours) {
+  // Nearly all ASCII, as generated pages are: the engine would guess a
+  // charset for it from a handful of bytes.
+  const std::string text =
+      "<html><body><input id=\"tag_stra\xC3\x9F"
+      "e\">"
+      "<iframe id=\"frame\" src=\"frame.html\"></iframe></body></html>";
+  testing_support::writeText(dir_ / "named.html", text);
+  // One too large to hand over from memory is loaded from its file.
+  testing_support::writeText(dir_ / "large.html", text + std::string(1600 * 1000, ' '));
+  for (const char* name : {"named.html", "large.html"}) {
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString((dir_ / name).string()));
+    QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
+    bridge_->navigateInCharset(url, "UTF-8");
+    ASSERT_TRUE(loaded.wait(20000)) << name;
+    EXPECT_EQ(loaded.at(0).at(0).toUrl(), url) << name;
+    EXPECT_EQ(view_->url(), url) << name;
+    // Its relative addresses resolve beside it.
+    EXPECT_TRUE(gui_test::waitUntil([&] {
+      return gui_test::evaluate(view_.get(),
+                                "document.getElementById('frame').contentDocument && "
+                                "document.getElementById('frame').contentDocument."
+                                "getElementById('inner') !== null")
+          .toBool();
+    })) << name;
+  }
+  // The first page was read in the charset it was given.
+  bridge_->navigateInCharset(
+      QUrl::fromLocalFile(QString::fromStdString((dir_ / "named.html").string())), "UTF-8");
+  ASSERT_TRUE(gui_test::waitUntil([&] {
+    return gui_test::evaluate(view_.get(), "document.characterSet").toString() == "UTF-8";
+  }));
+  EXPECT_TRUE(gui_test::evaluate(view_.get(), "document.getElementById('tag_stra\u00dfe') !== null")
+                  .toBool());
+}
+
 TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
   gui_test::LocalHttpServer server;
   ASSERT_TRUE(server.isListening());

@@ -10,6 +10,7 @@
 
 #include "platform/base/byte_io.h"
 #include "platform/qt/browser_bridge.h"
+#include "platform/qt/code_page.h"
 #include "platform/qt/scripted_prompts.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/shell/quillstep_dlg.h"
@@ -267,6 +268,49 @@ TEST_F(StoppedWizard, AStopEndsWithoutTheExitAdvert) {
   QTest::qWait(1500);  // the window is up
   EXPECT_TRUE(stopEnds());
   EXPECT_FALSE(std::filesystem::exists(temp_ / "vlt_temp" / "index.html"));
+}
+
+}  // namespace
+
+namespace {
+
+// A question whose field name is not ASCII: its answer is collected under
+// that name whatever the page's text looks like to the engine.
+void answerFieldNamed(const std::string& name) {
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  auto p = testing_support::sampleWizard();
+  p.fields[0].name = name;
+  p.recipeFiles[0] = packwriter::namedText(
+      "letter.html", "<p>Dear [#" + name + "#],</p>[#screenbreak#]<p>[#body#]</p>");
+  CQuillstepDlg dlg(packOnStub(dir, p));
+  ASSERT_TRUE(dlg.initDialog());
+  dlg.show();
+  QWebEngineView* view = dlg.browser()->view();
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
+  ASSERT_TRUE(gui_test::waitForDocument(view));
+  const QString id = "tag_" + platform::fromAnsi(name);
+  ASSERT_TRUE(gui_test::typeInto(view, id, "Ann"))
+      << gui_test::evaluate(view, "document.characterSet").toString().toStdString();
+  ASSERT_TRUE(gui_test::clickElement(view, "button_next"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step1.html"); }));
+  ASSERT_EQ(dlg.answers().count(name), 1u);
+  EXPECT_EQ(dlg.answers().at(name).value, "Ann");
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST(QuillstepDialog, AnAnswerToANonAsciiFieldNameIsKept) {
+  if (std::string(nl_langinfo(CODESET)) != "UTF-8") GTEST_SKIP() << "needs a UTF-8 locale";
+  answerFieldNamed(
+      "stra\xC3\x9F"
+      "e");
+}
+
+TEST(Latin1Locale, AnAnswerToAFieldNameInTheCodePageIsKept) {
+  ASSERT_STREQ(nl_langinfo(CODESET), "ISO-8859-1");
+  answerFieldNamed(
+      "stra\xDF"
+      "e");
 }
 
 }  // namespace
