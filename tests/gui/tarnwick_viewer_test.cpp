@@ -20,6 +20,7 @@
 #include "tarnwick/shell/main_frame.h"
 #include "tarnwick/shell/tarnwick_app.h"
 #include "tests/gui/gui_helpers.h"
+#include "tests/gui/local_http_server.h"
 #include "tests/support/tarnwick_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/tarnwick-merge/merge_manifest.h"
@@ -229,6 +230,33 @@ TEST_F(Viewer, FormLinksSaveACopyThroughTheDialog) {
   ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 3; }));
   EXPECT_EQ(prompts_.messages()[2].text, "Failed to activate PDF file reader");
   EXPECT_EQ(prompts_.messages()[2].owner, view()->window());
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+TEST_F(Viewer, WebImagesShowAndAddressesInTheTextBecomeLinks) {
+  gui_test::LocalHttpServer server;
+  server.serve("/a.png", "image/png", gui_test::pngImage(20, 10));
+  packwriter::TarnwickPackage p;
+  p.title = "Web images";
+  p.files = {testing_support::ebookFile(
+      "index.html",
+      "<html><head><style>p { color: black }</style></head><body><img id=\"pic\" "
+      "src=\"" +
+          server.url("/a.png").toStdString() +
+          "\"><p id=\"text\">More at http://www.example.org/ today.</p>"
+          "<!-- not http://comment.example/ --></body></html>")};
+  setTerms("Web images", 1);
+  ASSERT_EQ(start(merge(p)), CTarnwickApp::Start::Shown);
+  ASSERT_TRUE(waitForPage("index.html"));
+  // The image is fetched and shown, its address untouched.
+  ASSERT_TRUE(gui_test::waitUntil([&] {
+    return gui_test::evaluate(view(), "document.getElementById('pic').naturalWidth").toInt() == 20;
+  }));
+  EXPECT_TRUE(server.requests().contains("/a.png"));
+  // The address in the text is a link now; the one in the comment is not.
+  EXPECT_EQ(gui_test::evaluate(view(), "document.querySelectorAll('a').length").toInt(), 1);
+  EXPECT_EQ(gui_test::evaluate(view(), "document.querySelector('#text a').textContent").toString(),
+            "http://www.example.org/");
   EXPECT_EQ(app_->ExitInstance(), 0);
 }
 
