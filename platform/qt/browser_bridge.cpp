@@ -233,10 +233,13 @@ void BrowserBridge::snapshot(const QString& idPrefix, SnapshotDone done) {
                              snapshot->push_back(std::move(el));
                            }
                          }
-                         // Answers come inside the engine's dispatch too (see receiveEvent).
-                         later(self, [done, snapshot = std::move(snapshot)]() mutable {
-                           done(std::move(snapshot));
-                         });
+                         // Answers come inside the engine's dispatch too (see
+                         // receiveEvent); a page left meanwhile makes one stale.
+                         later(self,
+                               [self, generation, done, snapshot = std::move(snapshot)]() mutable {
+                                 if (generation != self->generation_) snapshot.reset();
+                                 done(std::move(snapshot));
+                               });
                        });
 }
 

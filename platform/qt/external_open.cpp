@@ -16,6 +16,9 @@ void openExternally(const QUrl& url, QObject* context, std::function<void()> fai
     if (!ok && failed) failed();
   };
   if (opener()) return reportHelperEnd(context, std::move(ended), opener()(url));
+  // Only whole addresses go to the opener; a relative one (which could
+  // also pass for one of its options) has nothing to open.
+  if (url.isRelative() || !url.isValid()) return reportHelperEnd(context, std::move(ended), false);
   // A local file goes by its path, which the opener takes in any encoding.
   const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
   runHelper(QStringLiteral("xdg-open"), {target}, context, std::move(ended));

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <memory>
 
 namespace platform {
 
@@ -45,10 +46,23 @@ void runHelper(const QString& program, const QStringList& arguments, QObject* co
   process->setStandardInputFile(QProcess::nullDevice());
   QPointer<QObject> guard(context);
   const bool hadContext = context != nullptr;
-  auto finish = [process, guard, hadContext, ended](bool ok) {
+  // The outcome is told once: at the helper's end, or when it has run long
+  // enough to be past its own failures. Without a desktop the opener runs
+  // the viewer itself and ends only with it, whose exit code, minutes later,
+  // says nothing about the opening.
+  auto told = std::make_shared<bool>(false);
+  auto tell = [told, guard, hadContext, ended](bool ok) {
+    if (*told) return;
+    *told = true;
+    if (ended && (!hadContext || guard)) ended(ok);
+  };
+  auto* verdict = new QTimer(process);
+  verdict->setSingleShot(true);
+  QObject::connect(verdict, &QTimer::timeout, [tell] { tell(true); });
+  auto finish = [process, tell](bool ok) {
     process->disconnect();
     process->deleteLater();
-    if (ended && (!hadContext || guard)) ended(ok);
+    tell(ok);
   };
   QObject::connect(process, &QProcess::finished, [finish](int code, QProcess::ExitStatus status) {
     finish(status == QProcess::NormalExit && code == 0);
@@ -57,6 +71,7 @@ void runHelper(const QString& program, const QStringList& arguments, QObject* co
     if (error == QProcess::FailedToStart) finish(false);
   });
   process->start();
+  verdict->start(kHelperVerdictMs);
 }
 
 }  // namespace platform

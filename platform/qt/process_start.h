@@ -15,9 +15,11 @@ void setProgramStarter(std::function<bool(const QString&, const QStringList&)> s
 
 // Runs a helper program (the system's opener or mail program) and returns at
 // once. `ended` gets, from the event loop, whether it started and exited
-// with 0; it is not called once `context` is gone. A helper still running
+// with 0, or success once it has run kHelperVerdictMs; it is not called
+// once `context` is gone. A helper still running
 // when this program ends is left to finish its work, never stopped. Tests
 // put stand-ins for the helpers first on PATH.
+inline constexpr int kHelperVerdictMs = 5000;
 void runHelper(const QString& program, const QStringList& arguments, QObject* context,
                std::function<void(bool ok)> ended);
 

@@ -34,6 +34,12 @@ void CDialogPrint::printFile(const std::filesystem::path& path) {
   m_browser->navigate(platform::fileUrlOf(path));
 }
 
+void CDialogPrint::cancelWaiting() {
+  m_timer.stop();
+  m_loadAfterJob = false;
+  m_printFile.clear();
+}
+
 void CDialogPrint::onDocumentComplete(const QUrl& url, bool ok) {
   if (!ok || m_printFile.empty() || !url.isLocalFile()) return;
   // The names as bytes: a file URL carries the path's own bytes escaped.

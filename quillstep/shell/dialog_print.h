@@ -37,6 +37,10 @@ class CDialogPrint : public QWidget {
   // Full path of the page file to print; empty until the first request.
   std::filesystem::path m_printFile;
 
+  // Forgets a request that has not reached the print dialog yet, for a
+  // window that is closing; a job under way runs to its end.
+  void cancelWaiting();
+
   QWebEngineView* view() const { return m_view; }
   bool waiting() const { return m_timer.isActive(); }
 

@@ -74,6 +74,13 @@ CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, Deployment deployment, Q
 
   m_view = new QWebEngineView(m_client);
   m_browser = new platform::BrowserBridge(m_view);
+  // Steps change through Back and Next only: the engine's own history
+  // (a mouse's back button) would show a step without the program moving
+  // to it, so the next Next would skip a step and its required questions.
+  m_browser->page()->setNavigationHook(
+      [](const QUrl&, QWebEnginePage::NavigationType type, bool isMainFrame) {
+        return !isMainFrame || type != QWebEnginePage::NavigationTypeBackForward;
+      });
   m_footer = new QWebEngineView(m_client);
   // Its links open in the user's browser.
   m_footer->setPage(new platform::BrowserPage(m_footer));
@@ -233,6 +240,10 @@ void CQuillstepDlg::endWithError(const QString& text) {
 
 void CQuillstepDlg::done(int r) {
   m_ended = true;
+  // A print on its way to its dialog would bring the dialog up over
+  // whatever follows the window (the exit advert), for a letter the user
+  // has left.
+  if (m_printHelper) m_printHelper->cancelWaiting();
   QDialog::done(r);
 }
 
@@ -299,6 +310,8 @@ void CQuillstepDlg::openBuilderLink() {
 void CQuillstepDlg::openOrSay(const QUrl& url) {
   const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toString();
   platform::openExternally(url, this, [this, shown] {
+    // Nothing is said to a window that has gone.
+    if (m_ended) return;
     platform::showMessage(QString::fromUtf8(kOpenFailed).arg(shown),
                           QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
   });
@@ -492,6 +505,7 @@ void CQuillstepDlg::mailPages() {
 
 void CQuillstepDlg::startMail(std::vector<std::string> arguments) {
   const auto noMailProgram = [this] {
+    if (m_ended) return;  // nothing is said to a window that has gone
     platform::showMessage(QString::fromUtf8(kNoMailProgram), QString::fromUtf8(kPromptCaption),
                           platform::PromptIcon::Stop, this);
   };

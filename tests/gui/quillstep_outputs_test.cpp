@@ -350,6 +350,31 @@ TEST_F(Outputs, AMailProgramOrOpenerThatFailsIsReportedWithoutBlockingTheWindow)
   EXPECT_EQ(prompts_.messages()[2].caption, "Brindle");
   EXPECT_EQ(prompts_.messages()[2].icon, platform::PromptIcon::Stop);
   EXPECT_EQ(prompts_.messages()[2].owner, dlg_.get());
+
+  // An opener still running after some seconds has done its part: without a
+  // desktop it runs the viewer itself, whose end says nothing about opening.
+  testing_support::writeText(bin / "xdg-open", "#!/bin/sh\nsleep 7\nexit 3\n");
+  ASSERT_TRUE(click("preview_html"));
+  QTest::qWait(8000);
+  EXPECT_EQ(prompts_.messages().size(), 3u);
+
+  // Nor is a window that has gone told of a failure.
+  testing_support::writeText(bin / "xdg-open", "#!/bin/sh\nsleep 1\nexit 3\n");
+  ASSERT_TRUE(click("preview_html"));
+  QTest::qWait(200);
+  ASSERT_TRUE(menuCommand("E&xit"));
+  QTest::qWait(2000);
+  EXPECT_EQ(prompts_.messages().size(), 3u);
+}
+
+TEST_F(Outputs, AClosedWindowGetsNoPrintDialog) {
+  reachOutputPage();
+  prompts_.printNextTo(QString::fromStdString((dir_ / "letter.pdf").string()));
+  ASSERT_TRUE(click("output_print"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return dlg_->printHelper()->waiting(); }));
+  ASSERT_TRUE(menuCommand("E&xit"));
+  QTest::qWait(quillstep::CDialogPrint::kPrintDelayMs + 1000);
+  EXPECT_EQ(prompts_.printRequests(), 0);
 }
 
 TEST_F(Outputs, DataFileKeepsTheAnswersBetweenRuns) {

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEngineView>
 
 #include "platform/qt/browser_bridge.h"
@@ -106,6 +107,24 @@ TEST_F(ExampleWizard, RunsFromFirstQuestionToSavedFiles) {
   EXPECT_EQ(readText(out / "pages0.html"), asHtml.substr(0, cut));
   EXPECT_EQ(readText(out / "pages1.html"), asHtml.substr(cut + 13));
   EXPECT_EQ(readText(out / "pages.html"), "chosen name, never written");
+}
+
+TEST_F(ExampleWizard, TheMousesBackButtonSkipsNoStep) {
+  ASSERT_TRUE(gui_test::typeInto(view_, "tag_sender_name", "Ann Writer"));
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(waitForStep(1));
+  // The back button of a mouse, over the page.
+  QWidget* target = view_->focusProxy() ? view_->focusProxy() : view_;
+  const QPoint inside(20, 20);
+  QTest::mousePress(target, Qt::BackButton, Qt::NoModifier, inside);
+  QTest::mouseRelease(target, Qt::BackButton, Qt::NoModifier, inside, 20);
+  QTest::qWait(1000);
+  EXPECT_TRUE(view_->url().toString().endsWith("letter-wizard_step1.html"));
+  // Next still asks for this step's required answer.
+  ASSERT_TRUE(click("button_next"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; }));
+  EXPECT_EQ(prompts_.messages()[0].text, "You must fill all the required fields!");
+  EXPECT_EQ(dlg_->currentStep(), 1);
 }
 
 TEST_F(ExampleWizard, FileNewClearsTheAnswersOnThePage) {
