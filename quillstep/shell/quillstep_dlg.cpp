@@ -75,11 +75,15 @@ CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, Deployment deployment, Q
   m_view = new QWebEngineView(m_client);
   m_browser = new platform::BrowserBridge(m_view);
   // Steps change through Back and Next only: the engine's own history
-  // (a mouse's back button) would show a step without the program moving
-  // to it, so the next Next would skip a step and its required questions.
+  // (a mouse's back button) would show another step without the program
+  // moving to it, so the next Next would skip a step and its required
+  // questions. From a page one of the step's links opened, history still
+  // leads back, and only as far as the step it came from.
   m_browser->page()->setNavigationHook(
-      [](const QUrl&, QWebEnginePage::NavigationType type, bool isMainFrame) {
-        return !isMainFrame || type != QWebEnginePage::NavigationTypeBackForward;
+      [this](const QUrl&, QWebEnginePage::NavigationType type, bool isMainFrame) {
+        if (!isMainFrame || type != QWebEnginePage::NavigationTypeBackForward) return true;
+        return m_currentStep < 0 ||
+               m_view->url() != platform::fileUrlOf(stepPagePath(m_pages, m_currentStep));
       });
   m_footer = new QWebEngineView(m_client);
   // Its links open in the user's browser.

@@ -11,6 +11,7 @@
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/scripted_prompts.h"
 #include "quillstep/shell/quillstep_dlg.h"
+#include "quillstep/wizard/page_builder.h"
 #include "tests/gui/example_wizard.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/support/temp_dir.h"
@@ -120,6 +121,23 @@ TEST_F(ExampleWizard, TheMousesBackButtonSkipsNoStep) {
   QTest::mouseRelease(target, Qt::BackButton, Qt::NoModifier, inside, 20);
   QTest::qWait(1000);
   EXPECT_TRUE(view_->url().toString().endsWith("letter-wizard_step1.html"));
+  // From a page a link of the step opened, history leads back to the step.
+  const QUrl step = view_->url();
+  const auto other = quillstep::stepPagePath(dlg_->pageFolder(), 1).parent_path() / "other.html";
+  testing_support::writeText(other, "<html><body><p>Another page</p></body></html>");
+  gui_test::evaluate(
+      view_,
+      "location.href = '" +
+          QUrl::fromLocalFile(QString::fromStdString(other.string())).toString(QUrl::FullyEncoded) +
+          "'");
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view_->url().fileName() == "other.html"; }));
+  ASSERT_TRUE(gui_test::waitForDocument(view_));
+  // (The engine may have given the new page a widget of its own.)
+  target = view_->focusProxy() ? view_->focusProxy() : view_;
+  QTest::mousePress(target, Qt::BackButton, Qt::NoModifier, inside);
+  QTest::mouseRelease(target, Qt::BackButton, Qt::NoModifier, inside, 20);
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view_->url() == step; }));
+  ASSERT_TRUE(waitForStep(1));
   // Next still asks for this step's required answer.
   ASSERT_TRUE(click("button_next"));
   ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; }));
