@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 #include "tests/support/quillstep_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/common/command_line.h"
 #include "tools/quillstep-pack/manifest.h"
+#include "tools/quillstep-pack/pack_command.h"
 #include "tools/quillstep-pack/program_report.h"
 
 namespace {
@@ -94,6 +97,184 @@ TEST(PackInspect, SaysWhenThereIsNoPackage) {
   std::ostringstream out;
   EXPECT_FALSE(packtool::inspectProgram(dir / "bare", out));
   EXPECT_NE(out.str().find("no package header"), std::string::npos);
+}
+
+// The packing command as authors run it, on a small tenancy letter with the
+// mistakes authors make.
+class PackChecks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::writeBytes(dir_ / "stub", testing_support::fakeStub(9000));
+    testing_support::writeText(dir_ / "a.png", "PNG");
+  }
+  // A manifest with the given fields, settings and image list; the recipe
+  // is recipe.html.
+  void wizard(const std::string& recipe,
+              const std::string& fields = R"({"name": "landlord_name"}, {"name": "rent"})",
+              const std::string& settings = "{}", const std::string& more = "") {
+    testing_support::writeText(dir_ / "recipe.html", recipe);
+    testing_support::writeText(dir_ / "manifest.json",
+                               R"({"settings": )" + settings +
+                                   R"(, "recipe": {"name": "letter.html", "file": "recipe.html"},
+                                   "fields": [)" +
+                                   fields + "]" + more + "}");
+  }
+  struct Run {
+    int code;
+    std::string out;
+    std::string err;
+  };
+  Run pack(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"quillstep-pack",      "--stub",   path("stub"), "--manifest",
+                                  path("manifest.json"), "--output", path("prog")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+      argv.push_back(a.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    const int code = packtool::runAuthoringCommand(packtool::quillstepPackCommand(),
+                                                   static_cast<int>(argv.size()), argv.data());
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    return {code, out.str(), err.str()};
+  }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+
+  TempDir dir_;
+};
+
+constexpr char kLetter[] = "To: [#landlord_name#]\nRent: [#rent#]\n";
+
+TEST_F(PackChecks, ACleanWizardPacksWithoutAWord) {
+  wizard(kLetter, R"({"name": "landlord_name"}, {"name": "rent"})", R"({"textColor": "#ff0000"})");
+  const Run run = pack();
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "prog"));
+  // An HTML colour loses its "#", which the pages add themselves.
+  packwriter::QuillstepPackage p;
+  std::string error;
+  ASSERT_TRUE(packtool::readManifest(dir_ / "manifest.json", p, error)) << error;
+  EXPECT_EQ(p.settings.textColor, "ff0000");
+}
+
+TEST_F(PackChecks, EachMistakeIsNamedWhereItIs) {
+  const std::string manifest = path("manifest.json");
+  const std::string recipe = path("recipe.html");
+  struct Case {
+    const char* what;
+    std::string recipe;
+    std::string fields;
+    std::string settings;
+    std::string more;
+    int code;
+    std::string line;  // one line the findings must hold
+  };
+  const std::string two = R"({"name": "landlord_name"}, {"name": "rent"})";
+  const std::vector<Case> cases{
+      {"misspelt placeholder", "To: [#landlord_nme#]\nRent: [#rent#]\n", two, "{}", "", 0,
+       recipe + ":1: warning: the placeholder [#landlord_nme#] has no field of that name; did "
+                "you mean \"landlord_name\"?"},
+      {"its question never asked", "To: [#landlord_nme#]\nRent: [#rent#]\n", two, "{}", "", 0,
+       manifest + ": warning: the field \"landlord_name\" is used by no placeholder: its "
+                  "question is never asked"},
+      {"placeholder in other case", "To: [#Landlord_Name#]\nRent: [#rent#]\n", two, "{}", "", 0,
+       recipe + ":1: warning: the placeholder [#Landlord_Name#] has no field of that name; did "
+                "you mean \"landlord_name\"?"},
+      {"empty step", "[#landlord_name#]\n[#screenbreak#]\n[#screenbreak#]\n[#rent#]", two, "{}", "",
+       0,
+       recipe + ":3: warning: two screen breaks with no question between them make an "
+                "empty step"},
+      {"field given twice", kLetter, two + R"(, {"name": "rent"})", "{}", "", 1,
+       manifest + ": error: the field name \"rent\" is given twice"},
+      {"quote in a name", "[#landlord\"x#] [#rent#]",
+       R"({"name": "landlord\"x"}, {"name": "rent"})", "{}", "", 1,
+       manifest + ": error: the field name \"landlord\"x\" holds a quote (\"), which the question "
+                  "pages cannot carry"},
+      {"space in a name", "[#land lord#] [#rent#]", R"({"name": "land lord"}, {"name": "rent"})",
+       "{}", "", 1,
+       manifest + ": error: the field name \"land lord\" holds a space, which the question pages "
+                  "cannot carry"},
+      {"name not ASCII",
+       "[#stra\xC3\x9F"
+       "e#] [#rent#]",
+       "{\"name\": \"stra\xC3\x9F"
+       "e\"}, {\"name\": \"rent\"}",
+       "{}", "", 0,
+       manifest + ": warning: the field name \"stra\xC3\x9F"
+                  "e\" is not plain ASCII: it reads "
+                  "right only on systems of the code page it was written in"},
+      {"required without input", kLetter,
+       R"({"name": "landlord_name", "flags": ["noInput"]}, {"name": "rent"})", "{}", "", 0,
+       manifest + ": warning: the field \"landlord_name\" is required but has no input (flag "
+                  "noInput): its step can never be passed"},
+      {"colour not hex", kLetter, two, R"({"backgroundColor": "##ff0000"})", "", 1,
+       manifest + ": error: settings.backgroundColor \"#ff0000\" is not a colour of six hex "
+                  "digits, like ff0000"},
+      {"image twice", kLetter, two, "{}",
+       R"(, "images": [{"name": "a.png", "file": "a.png"}, {"name": "A.PNG", "file": "a.png"}])", 1,
+       manifest + ": error: the image \"A.PNG\" is given twice (as \"a.png\")"},
+      {"companion twice", kLetter, two, "{}",
+       R"(, "companions": [{"name": "img\\a.png", "file": "a.png"},
+                           {"name": "img/a.png", "file": "a.png"}])",
+       1,
+       manifest + ": error: the companion file \"img/a.png\" is given twice (as \"img\\a.png\")"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ / "prog");
+    wizard(c.recipe, c.fields, c.settings, c.more);
+    const Run run = pack();
+    EXPECT_EQ(run.code, c.code) << c.what << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.line + "\n"), std::string::npos) << c.what << "\n" << run.err;
+    // Errors write nothing; warnings pack.
+    EXPECT_EQ(std::filesystem::exists(dir_ / "prog"), c.code == 0) << c.what;
+  }
+}
+
+TEST_F(PackChecks, StrictCheckAndTheInputsThemselves) {
+  wizard("To: [#landlord_nme#]\nRent: [#rent#]\n");
+  Run run = pack();
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(run.err.ends_with("\nquillstep-pack: 0 errors, 2 warnings\n")) << run.err;
+
+  // Strict: the warnings read as errors and stop packing.
+  std::filesystem::remove(dir_ / "prog");
+  run = pack({"--strict"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find(path("recipe.html") + ":1: error: the placeholder"), std::string::npos);
+  EXPECT_TRUE(run.err.ends_with("\nquillstep-pack: 2 errors, 0 warnings; nothing written\n"))
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "prog"));
+
+  // Check only: the findings, and nothing written.
+  run = pack({"--check"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("nothing written"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "prog"));
+
+  // An output that is one of the inputs is refused; the input stays.
+  wizard(kLetter);
+  const std::string manifestText = testing_support::readText(dir_ / "manifest.json");
+  for (const char* input : {"manifest.json", "recipe.html", "stub"}) {
+    std::vector<std::string> args{"--output", path(input)};
+    run = pack(args);
+    EXPECT_EQ(run.code, 1) << input;
+    EXPECT_NE(run.err.find(path("manifest.json") + ": error: the output " + path(input)),
+              std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(testing_support::readText(dir_ / "manifest.json"), manifestText);
+
+  // A stub that already carries a wizard would still run its own.
+  testing_support::packProgram(dir_ / "packed", testing_support::sampleWizard());
+  run = pack({"--stub", path("packed")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find(path("packed") + ": error: this program already carries a wizard"),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options
       options.version = true;
       return true;
     }
+    if (arg == "--strict" || arg == "--check") {
+      (arg == "--strict" ? options.strict : options.check) = true;
+      continue;
+    }
     std::filesystem::path* into = nullptr;
     if (arg == "--stub")
       into = &options.stub;
@@ -40,6 +44,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options
     *into = platform::pathFromAnsi(argv[++i]);
   }
   if (!options.inspect.empty()) return true;
+  if (options.check && !options.manifest.empty()) return true;
   if (options.manifest.empty() || options.output.empty()) {
     error = "--manifest and --output are both needed";
     return false;
@@ -66,6 +71,12 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
     std::cout << command.name << " " << PROJECT_VERSION << "\n";
     return kExitDone;
   }
+  if (!command.checks && (options.strict || options.check)) {
+    std::cerr << command.name << ": unknown option " << (options.strict ? "--strict" : "--check")
+              << "\n"
+              << command.usage;
+    return kExitUsage;
+  }
   if (!options.inspect.empty()) return command.inspect(options.inspect) ? kExitDone : kExitBadInput;
 
   std::filesystem::path stub = options.stub;
@@ -78,10 +89,15 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
     }
   }
   std::string message;
-  switch (command.build(options.manifest, stub, options.output, message)) {
+  Diagnostics diagnostics;
+  const AuthoringCommand::Failure failure = command.build(options, stub, diagnostics, message);
+  diagnostics.print(std::cerr, command.name, options.strict);
+  switch (failure) {
     case AuthoringCommand::Failure::None:
       std::cout << message << "\n";
       return kExitDone;
+    case AuthoringCommand::Failure::Checks:
+      return kExitBadInput;
     case AuthoringCommand::Failure::Manifest:
       std::cerr << command.name << ": " << platform::pathText(options.manifest) << ": " << message
                 << "\n";

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/base/name_text.h"
+#include "tools/common/diagnostics.h"
 
 namespace packtool {
 
@@ -18,6 +19,8 @@ struct CommandOptions {
   std::filesystem::path inspect;
   bool help = false;
   bool version = false;
+  bool strict = false;  // warnings stop packing as errors do
+  bool check = false;   // run the checks only; nothing is written
 };
 
 // Exit codes scripts can rely on.
@@ -39,23 +42,34 @@ struct AuthoringCommand {
   const char* stubFromBin;  // the installed stub, relative to the command's folder
   const char* stubKind;     // "Quillstep program"
   std::function<bool(const std::filesystem::path& program)> inspect;
-  // Reads the manifest and writes the output onto the stub; false with the
-  // reason (a manifest's reason without the file name, which is added).
-  enum class Failure { None, Manifest, Output };
-  std::function<Failure(const std::filesystem::path& manifest, const std::filesystem::path& stub,
-                        const std::filesystem::path& output, std::string& message)>
+  // Whether the command checks what it packs (--strict and --check).
+  bool checks = false;
+  // Reads the manifest, checks it and writes the output onto the stub; a
+  // failure comes with the reason (a manifest's reason without the file
+  // name, which is added) or, for Checks, with what the checks found.
+  enum class Failure { None, Manifest, Checks, Output };
+  std::function<Failure(const CommandOptions& options, const std::filesystem::path& stub,
+                        Diagnostics& diagnostics, std::string& message)>
       build;
 };
 
-// The usual build step: read the manifest into a package, write the output
-// onto the stub, and say what was written.
-template <typename Package, typename ReadManifest, typename WriteProgram>
-AuthoringCommand::Failure packManifest(ReadManifest read, WriteProgram write,
-                                       const std::filesystem::path& manifest,
-                                       const std::filesystem::path& stub,
-                                       const std::filesystem::path& output, std::string& message) {
+// The usual build step: read the manifest into a package, check it, write
+// the output onto the stub unless the checks stop it (or only checks were
+// asked for), and say what was written.
+template <typename Package, typename ReadManifest, typename CheckPackage, typename WriteProgram>
+AuthoringCommand::Failure packManifest(ReadManifest read, CheckPackage check, WriteProgram write,
+                                       const CommandOptions& options,
+                                       const std::filesystem::path& stub, Diagnostics& diagnostics,
+                                       std::string& message) {
   Package package;
-  if (!read(manifest, package, message)) return AuthoringCommand::Failure::Manifest;
+  if (!read(options.manifest, package, message)) return AuthoringCommand::Failure::Manifest;
+  check(package, diagnostics);
+  if (diagnostics.stops(options.strict)) return AuthoringCommand::Failure::Checks;
+  if (options.check) {
+    message = "checked " + platform::pathText(options.manifest) + "; nothing written";
+    return AuthoringCommand::Failure::None;
+  }
+  const std::filesystem::path& output = options.output;
   auto written = write(stub, package, output);
   if (!written) {
     message = written.failure().detail;

@@ -36,8 +36,11 @@ class Reader {
   explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   std::vector<std::uint8_t> file(const std::string& name) const {
-    return manifest::readBytes(manifest::fileIn(folder_, name));
+    const std::filesystem::path path = manifest::fileIn(folder_, name);
+    read_.push_back(path);
+    return manifest::readBytes(path);
   }
+  const std::vector<std::filesystem::path>& filesRead() const { return read_; }
 
   // A text given inline as "key" or as the contents of the file "keyFile".
   std::string text(const json& object, const std::string& key) const {
@@ -72,7 +75,16 @@ class Reader {
 
  private:
   std::filesystem::path folder_;
+  mutable std::vector<std::filesystem::path> read_;
 };
+
+// A colour as HTML writes it ("#ff0000") goes in without its "#": the pages
+// put their own in front.
+std::string colour(const json& j, const char* key) {
+  std::string value = j.value(key, std::string());
+  if (!value.empty() && value.front() == '#') value.erase(0, 1);
+  return value;
+}
 
 void readSettings(const Reader& r, const json& j, packwriter::QuillstepSettings& s) {
   onlyKeys(j, "settings",
@@ -99,8 +111,8 @@ void readSettings(const Reader& r, const json& j, packwriter::QuillstepSettings&
   s.affiliateId = j.value("affiliateId", std::string());
   s.headerHtml = r.text(j, "headerHtml");
   s.footerHtml = r.text(j, "footerHtml");
-  s.textColor = j.value("textColor", std::string());
-  s.backgroundColor = j.value("backgroundColor", std::string());
+  s.textColor = colour(j, "textColor");
+  s.backgroundColor = colour(j, "backgroundColor");
   s.nextCaption = j.value("nextCaption", std::string());
   s.backCaption = j.value("backCaption", std::string());
   s.outputPageHtml = r.text(j, "outputPageHtml");
@@ -153,7 +165,7 @@ void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage&
 }  // namespace
 
 bool readManifest(const std::filesystem::path& manifestPath, packwriter::QuillstepPackage& p,
-                  std::string& error) {
+                  std::string& error, ManifestSources* sources) {
   try {
     json j = manifest::parseFile(manifestPath);
     onlyKeys(j, "the manifest",
@@ -178,6 +190,9 @@ bool readManifest(const std::filesystem::path& manifestPath, packwriter::Quillst
     const json recipe = j.at("recipe");
     onlyKeys(recipe, "recipe", {"name", "file", "text"});
     std::string recipeText = r.content(recipe);
+    if (sources && recipe.contains("file"))
+      sources->recipeFile =
+          manifest::fileIn(manifestPath.parent_path(), recipe.at("file").get<std::string>());
     p.recipeFiles.push_back(
         packwriter::namedText(recipe.value("name", std::string("recipe")), recipeText));
     for (auto& companion : r.files(j.value("companions", json::array()), "a companion file"))
@@ -208,6 +223,7 @@ bool readManifest(const std::filesystem::path& manifestPath, packwriter::Quillst
       a.files = r.files(ad.value("files", json::array()), "an advert file");
       p.advert = std::move(a);
     }
+    if (sources) sources->files = r.filesRead();
     return true;
   } catch (const std::exception& e) {
     error = e.what();

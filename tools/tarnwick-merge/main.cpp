@@ -46,15 +46,16 @@ int main(int argc, char** argv) {
   command.inspect = [](const std::filesystem::path& program) {
     return mergetool::inspectEbook(program, std::cout);
   };
-  command.build = [](const std::filesystem::path& manifest, const std::filesystem::path& stub,
-                     const std::filesystem::path& output, std::string& message) {
+  command.build = [](const packtool::CommandOptions& options, const std::filesystem::path& stub,
+                     packtool::Diagnostics& diagnostics, std::string& message) {
     return packtool::packManifest<packwriter::TarnwickPackage>(
         [](const std::filesystem::path& m, packwriter::TarnwickPackage& p, std::string& e) {
           return mergetool::readEbookManifest(m, p, e);
         },
+        [](const packwriter::TarnwickPackage&, packtool::Diagnostics&) {},
         [](const std::filesystem::path& s, const packwriter::TarnwickPackage& p,
            const std::filesystem::path& o) { return packwriter::writeTarnwickEbook(s, p, o); },
-        manifest, stub, output, message);
+        options, stub, diagnostics, message);
   };
   return packtool::runAuthoringCommand(command, argc, argv);
 }
