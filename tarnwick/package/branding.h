@@ -54,6 +54,10 @@ std::string ReferralLinkFor(std::string_view templ, std::int32_t referralId,
 // mode 0, and empty ids and brand values take the club's.
 void PrepareAdverts(BrandingValues& values, std::string_view clubAddress);
 
+// Every rebranding token of a page starts so ("TMC_REPLACE_BRLINK"); the
+// viewer puts the reseller's values in their place.
+inline constexpr std::string_view kRebrandTokenPrefix = "TMC_REPLACE_";
+
 // The rewrites of a page, in the order RewritePage applies them (the last is
 // ConvertUrlsToLinks, in url_links.h).
 std::string ReplacePlaceholders(std::string page, const BrandingValues& values,

@@ -13,6 +13,7 @@
 #include "quillstep/output/marker_scanner.h"
 #include "quillstep/package/package_layout.h"
 #include "quillstep/package/package_loader.h"
+#include "tools/common/output_check.h"
 
 namespace packtool {
 
@@ -24,26 +25,10 @@ std::string shown(const std::filesystem::path& path) {
   return platform::pathText(path);
 }
 
-// Whether two paths name one file: the same file when both exist,
-// otherwise the same absolute path.
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
-    return std::filesystem::equivalent(a, b, error);
-  return std::filesystem::absolute(a, error).lexically_normal() ==
-         std::filesystem::absolute(b, error).lexically_normal();
-}
-
 void checkOutput(const PackingPlaces& places, Diagnostics& d) {
-  if (places.output.empty()) return;
   std::vector<std::filesystem::path> inputs{places.manifest, places.stub};
   inputs.insert(inputs.end(), places.sources.files.begin(), places.sources.files.end());
-  for (const std::filesystem::path& input : inputs) {
-    if (input.empty() || !sameFile(places.output, input)) continue;
-    d.error(shown(places.manifest), "the output " + shown(places.output) + " is " + shown(input) +
-                                        ", which this packing reads; choose another output");
-    return;
-  }
+  checkOutputIsNoInput(places.manifest, places.output, inputs, d);
 }
 
 void checkStub(const PackingPlaces& places, Diagnostics& d) {

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "tools/common/command_line.h"
+#include "tools/tarnwick-merge/ebook_checks.h"
 #include "tools/tarnwick-merge/merge_manifest.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: tarnwick-merge [--stub STUB] --manifest MANIFEST.json --output EBOOK\n"
+    "usage: tarnwick-merge [--stub STUB] [--strict] --manifest MANIFEST.json --output EBOOK\n"
+    "       tarnwick-merge [--stub STUB] [--strict] --check --manifest MANIFEST.json\n"
     "       tarnwick-merge --inspect EBOOK\n"
     "       tarnwick-merge --help | --version\n";
 
@@ -25,9 +27,19 @@ constexpr char kHelp[] =
     "  --stub FILE       the Tarnwick viewer to merge into (default: the one\n"
     "                    installed with this command)\n"
     "  --inspect FILE    print the records and file table of a merged ebook\n"
+    "  --check           check the ebook and write nothing\n"
+    "  --strict          warnings stop merging as errors do\n"
     "\n"
-    "Manifest keys: title, showMenu, files (the pages and other files, the start\n"
-    "page first), branding. Unknown keys are refused. The README lists every key.\n"
+    "Every merge checks the ebook first. Findings go to standard error, one a line,\n"
+    "as FILE[:LINE]: error|warning: TEXT, then a summary line. Errors (no page, more\n"
+    "than 100 files, a stored name with a folder or otherwise not a plain file\n"
+    "name, two files under one name, an output that would replace an input) stop\n"
+    "merging; warnings (a link or src to a file the ebook does not hold, a page no\n"
+    "page reaches from the start page) merge.\n"
+    "\n"
+    "Manifest keys: title, showMenu, files (the pages and other files; the start\n"
+    "page is the last index.html or index.htm, else the first page), branding.\n"
+    "Unknown keys are refused. The README lists every key.\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (the message names the file), 2 usage.\n"
     "\n"
@@ -46,13 +58,18 @@ int main(int argc, char** argv) {
   command.inspect = [](const std::filesystem::path& program) {
     return mergetool::inspectEbook(program, std::cout);
   };
+  command.checks = true;
   command.build = [](const packtool::CommandOptions& options, const std::filesystem::path& stub,
                      packtool::Diagnostics& diagnostics, std::string& message) {
+    const mergetool::MergePlaces places{options.manifest, stub,
+                                        options.check ? std::filesystem::path() : options.output};
     return packtool::packManifest<packwriter::TarnwickPackage>(
         [](const std::filesystem::path& m, packwriter::TarnwickPackage& p, std::string& e) {
           return mergetool::readEbookManifest(m, p, e);
         },
-        [](const packwriter::TarnwickPackage&, packtool::Diagnostics&) {},
+        [&places](const packwriter::TarnwickPackage& p, packtool::Diagnostics& d) {
+          mergetool::checkEbook(p, places, d);
+        },
         [](const std::filesystem::path& s, const packwriter::TarnwickPackage& p,
            const std::filesystem::path& o) { return packwriter::writeTarnwickEbook(s, p, o); },
         options, stub, diagnostics, message);

@@ -1,0 +1,99 @@
+// The ebook checks of tarnwick-merge: what would reach the reader broken.
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tools/tarnwick-merge/ebook_checks.h"
+
+namespace {
+
+using packtool::Diagnostic;
+using packwriter::TarnwickFile;
+
+TarnwickFile file(std::string name, std::string_view text) {
+  TarnwickFile f;
+  f.name = std::move(name);
+  f.bytes.assign(text.begin(), text.end());
+  return f;
+}
+
+std::vector<std::string> findings(const std::vector<TarnwickFile>& files) {
+  packwriter::TarnwickPackage p;
+  p.files = files;
+  packtool::Diagnostics d;
+  mergetool::checkEbook(p, {"book/manifest.json", "", ""}, d);
+  std::vector<std::string> out;
+  for (const Diagnostic& each : d.all())
+    out.push_back(packtool::formatDiagnostic(each));
+  return out;
+}
+
+constexpr char kManifest[] = "book/manifest.json: ";
+
+TEST(EbookChecks, EachMistakeIsNamed) {
+  const std::string noPage = std::string(kManifest) +
+                             "error: the ebook holds no page (.html or .htm): the reader would see "
+                             "\"No HTML file in ebook\"";
+  std::vector<TarnwickFile> many{file("index.html", "")};
+  for (int i = 1; i < 101; ++i)
+    many.push_back(file("f" + std::to_string(i) + ".png", ""));
+  struct Case {
+    const char* what;
+    std::vector<TarnwickFile> files;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases{
+      {"a clean book, with what is not a reference to its files",
+       {file("index.html",
+             "<a href=\"ch1.html#top\">1</a> <a href=\"http://web.example/x.html\">web</a> "
+             "<a href=\"mailto:a@b.example\">mail</a> <a href=\"#top\">top</a> "
+             "<a href=\"TMC_REPLACE_BRLINK\">brand</a> <img src='Photo.PNG'>"),
+        file("ch1.html", "<a HREF=index.html?x=1>home</a>"), file("photo.png", "PNG")},
+       {}},
+      {"no files", {}, {noPage}},
+      {"no page", {file("photo.png", "PNG")}, {noPage}},
+      {"too many files",
+       many,
+       {std::string(kManifest) + "error: the ebook names 101 files; the viewer holds at most 100"}},
+      {"a folder in a stored name",
+       {file("index.html", "<img src=\"photo.png\">"), file("img/photo.png", "PNG")},
+       {std::string(kManifest) +
+            "error: the stored name \"img/photo.png\" is not a plain file name: the viewer "
+            "extracts every file under its own name, with no folders, and would pass it over",
+        std::string(kManifest) + "warning: \"photo.png\" in index.html is not in the ebook (its "
+                                 "files are stored flat, under their own names)"}},
+      {"two files under one name",
+       {file("index.html", ""), file("index.html", "")},
+       {std::string(kManifest) + "error: two files are stored as \"index.html\""}},
+      {"names differing in case",
+       {file("index.html", "<a href=\"a.html\">a</a>"), file("a.html", ""), file("A.html", "")},
+       {std::string(kManifest) +
+        "error: \"A.html\" and \"a.html\" differ only in case: on Windows they are one file"}},
+      {"a link to a page not in the book, and a page nothing reaches",
+       {file("index.html", "<p><a href=\"missing.html\">gone</a></p>"), file("orphan.html", "")},
+       {std::string(kManifest) + "warning: \"missing.html\" in index.html is not in the ebook "
+                                 "(its files are stored flat, under their own names)",
+        std::string(kManifest) +
+            "warning: no page leads to orphan.html from the start page index.html"}},
+      {"the start page is the last index page, else the first page",
+       {file("cover.html", ""), file("index.html", "")},
+       {std::string(kManifest) +
+        "warning: no page leads to cover.html from the start page index.html"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(findings(c.files), c.expected) << c.what;
+}
+
+TEST(EbookChecks, APageFromAFileIsNamedWithItsLine) {
+  testing_support::TempDir dir;
+  testing_support::writeText(dir / "index.html", "<html>\n<body>\n<img\n src=\"logo.gif\">\n");
+  TarnwickFile page;
+  page.name = "index.html";
+  page.source = dir / "index.html";
+  EXPECT_EQ(findings({page}),
+            (std::vector<std::string>{
+                (dir / "index.html").string() +
+                ":4: warning: \"logo.gif\" in index.html is not in the ebook (its files are "
+                "stored flat, under their own names)"}));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "tools/tarnwick-merge/ebook_checks.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "platform/base/ascii.h"
+#include "platform/base/file_io.h"
+#include "platform/base/name_text.h"
+#include "tarnwick/package/branding.h"
+#include "tarnwick/package/viewer_layout.h"
+#include "tarnwick/package/viewer_records.h"
+#include "tools/common/output_check.h"
+
+namespace mergetool {
+
+namespace {
+
+using packtool::Diagnostics;
+
+std::string where(const packwriter::TarnwickFile& file, const MergePlaces& places) {
+  return platform::pathText(file.source.empty() ? places.manifest : file.source);
+}
+
+std::string textOf(const packwriter::TarnwickFile& file) {
+  if (file.source.empty()) return std::string(file.bytes.begin(), file.bytes.end());
+  auto bytes = platform::readWholeFile(file.source);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// A reference a page makes to a file of its own ebook: a relative address
+// in an href or src attribute, without its query or fragment.
+struct Reference {
+  std::string target;
+  std::size_t line;
+  bool link;  // an href (a page the reader can go to), not a src
+};
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+bool hasScheme(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  return std::all_of(
+      address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        const char l = platform::asciiLower(c);
+        return (l >= 'a' && l <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+      });
+}
+
+std::vector<Reference> referencesIn(const std::string& page) {
+  std::vector<Reference> out;
+  const std::string lower = platform::asciiLowerCopy(page);
+  std::size_t line = 1;
+  std::size_t counted = 0;
+  for (const std::string_view name : {std::string_view("href"), std::string_view("src")}) {
+    line = 1;
+    counted = 0;
+    for (std::size_t at = lower.find(name); at != std::string::npos;
+         at = lower.find(name, at + 1)) {
+      // The attribute's name stands alone, after a space, and is followed by "=".
+      if (at == 0 || !isSpace(lower[at - 1])) continue;
+      std::size_t p = at + name.size();
+      while (p < lower.size() && isSpace(lower[p]))
+        ++p;
+      if (p >= lower.size() || lower[p] != '=') continue;
+      ++p;
+      while (p < lower.size() && isSpace(lower[p]))
+        ++p;
+      if (p >= lower.size()) break;
+      std::size_t end;
+      if (page[p] == '"' || page[p] == '\'') {
+        end = page.find(page[p], p + 1);
+        ++p;
+      } else {
+        end = page.find_first_of(" \t\r\n>", p);
+      }
+      if (end == std::string::npos) end = page.size();
+      std::string value = page.substr(p, end - p);
+      value = value.substr(0, value.find_first_of("?#"));
+      line += static_cast<std::size_t>(
+          std::count(page.begin() + static_cast<std::ptrdiff_t>(counted),
+                     page.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+      counted = at;
+      // Rebranding tokens become the reseller's addresses when the page is shown.
+      if (value.empty() || hasScheme(value) || value.front() == '/' ||
+          value.find(tarnwick::kRebrandTokenPrefix) != std::string::npos)
+        continue;
+      out.push_back({value, line, name == "href"});
+    }
+  }
+  return out;
+}
+
+// The page the viewer starts with: the last index.html or index.htm, else
+// the first page.
+std::optional<std::size_t> startPage(const packwriter::TarnwickPackage& p) {
+  std::optional<std::size_t> start;
+  for (std::size_t i = 0; i < p.files.size(); ++i) {
+    const std::string& name = p.files[i].name;
+    if (!tarnwick::IsPageName(name)) continue;
+    if (name == "index.html" || name == "index.htm" || !start) start = i;
+  }
+  return start;
+}
+
+}  // namespace
+
+void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places, Diagnostics& d) {
+  const std::string manifest = platform::pathText(places.manifest);
+  std::vector<std::filesystem::path> inputs{places.manifest, places.stub};
+  for (const auto& file : p.files)
+    inputs.push_back(file.source);
+  packtool::checkOutputIsNoInput(places.manifest, places.output, inputs, d);
+
+  if (p.files.size() > tarnwick::layout::files::kMaxEntries)
+    d.error(manifest, "the ebook names " + std::to_string(p.files.size()) +
+                          " files; the viewer holds at most " +
+                          std::to_string(tarnwick::layout::files::kMaxEntries));
+  std::map<std::string, std::string> names;  // lower-cased stored name -> as given
+  for (const auto& file : p.files) {
+    if (!tarnwick::IsPlainFileName(file.name)) {
+      d.error(manifest, "the stored name \"" + file.name +
+                            "\" is not a plain file name: the viewer extracts every file "
+                            "under its own name, with no folders, and would pass it over");
+      continue;
+    }
+    auto [it, inserted] = names.emplace(platform::asciiLowerCopy(file.name), file.name);
+    if (!inserted)
+      d.error(manifest, it->second == file.name
+                            ? "two files are stored as \"" + file.name + "\""
+                            : "\"" + file.name + "\" and \"" + it->second +
+                                  "\" differ only in case: on Windows they are one file");
+  }
+  const std::optional<std::size_t> start = startPage(p);
+  if (!start) {
+    d.error(manifest,
+            "the ebook holds no page (.html or .htm): the reader would see \"No HTML "
+            "file in ebook\"");
+    return;
+  }
+
+  // References, and the pages the start page leads to.
+  std::map<std::string, std::size_t> pageIndex;
+  for (std::size_t i = 0; i < p.files.size(); ++i)
+    if (tarnwick::IsPageName(p.files[i].name))
+      pageIndex.emplace(platform::asciiLowerCopy(p.files[i].name), i);
+  std::map<std::size_t, std::vector<std::size_t>> linksOf;
+  for (const auto& [key, i] : pageIndex) {
+    const auto& page = p.files[i];
+    for (const Reference& r : referencesIn(textOf(page))) {
+      const std::string key2 = platform::asciiLowerCopy(r.target);
+      if (!names.count(key2)) {
+        d.warning(where(page, places),
+                  "\"" + r.target + "\" in " + page.name +
+                      " is not in the ebook (its files are stored flat, under their own names)",
+                  page.source.empty() ? 0 : r.line);
+        continue;
+      }
+      if (auto target = pageIndex.find(key2); r.link && target != pageIndex.end())
+        linksOf[i].push_back(target->second);
+    }
+  }
+  // Pages go by name: a name given twice is one page to the reader.
+  const std::size_t first = pageIndex.at(platform::asciiLowerCopy(p.files[*start].name));
+  std::set<std::size_t> reached{first};
+  std::deque<std::size_t> queue{first};
+  while (!queue.empty()) {
+    const std::size_t page = queue.front();
+    queue.pop_front();
+    for (std::size_t next : linksOf[page])
+      if (reached.insert(next).second) queue.push_back(next);
+  }
+  for (const auto& [key, i] : pageIndex)
+    if (!reached.count(i))
+      d.warning(manifest, "no page leads to " + p.files[i].name + " from the start page " +
+                              p.files[*start].name);
+}
+
+}  // namespace mergetool
