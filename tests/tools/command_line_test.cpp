@@ -24,6 +24,14 @@ TEST(CommandLine, OptionsAndWhatIsMissing) {
            {{"--manifest", "m.json"}, false, "--manifest and --output are both needed"},
            {{"--output"}, false, "--output needs a value"},
            {{"--bogus", "x"}, false, "unknown option --bogus"},
+           {{"--check", "--manifest", "m.json"}, true, ""},
+           {{"--run", "--strict", "--manifest", "m.json"}, true, ""},
+           {{"--run", "--manifest", "m.json", "--output", "p"},
+            false,
+            "--run writes a program of its own; leave out --output"},
+           {{"--run", "--check", "--manifest", "m.json"},
+            false,
+            "--run and --check do not go together"},
        }) {
     std::vector<const char*> argv{"cmd"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -276,5 +277,37 @@ TEST_F(PackChecks, StrictCheckAndTheInputsThemselves) {
             std::string::npos)
       << run.err;
 }
+
+#ifndef _WIN32
+TEST_F(PackChecks, RunTriesTheProgramAndRemovesIt) {
+  // A stub that is a script: the program ends with the script's code.
+  testing_support::writeText(dir_ / "stub", "#!/bin/sh\nexit 7\n");
+  const auto temp = dir_ / "temp";
+  std::filesystem::create_directories(temp);
+  std::filesystem::permissions(temp, std::filesystem::perms::owner_all);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  wizard(kLetter);
+  std::vector<std::string> args{"quillstep-pack", "--stub",     path("stub"),
+                                "--run",          "--manifest", path("manifest.json")};
+  std::vector<const char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(a.c_str());
+  std::ostringstream out;
+  auto* oldOut = std::cout.rdbuf(out.rdbuf());
+  const int code = packtool::runAuthoringCommand(packtool::quillstepPackCommand(),
+                                                 static_cast<int>(argv.size()), argv.data());
+  std::cout.rdbuf(oldOut);
+  if (old)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(code, 7);
+  EXPECT_NE(out.str().find("wrote " + (temp / "quillstep-pack-try-").string()), std::string::npos)
+      << out.str();
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+#endif
 
 }  // namespace

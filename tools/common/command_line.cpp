@@ -2,9 +2,13 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <random>
 
 #include "platform/base/name_text.h"
 #include "platform/base/own_executable.h"
+#include "platform/base/program_run.h"
+#include "platform/base/temp_folder.h"
 
 namespace packtool {
 
@@ -20,8 +24,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options
       options.version = true;
       return true;
     }
-    if (arg == "--strict" || arg == "--check") {
-      (arg == "--strict" ? options.strict : options.check) = true;
+    if (arg == "--strict" || arg == "--check" || arg == "--run") {
+      (arg == "--strict" ? options.strict : arg == "--check" ? options.check : options.run) = true;
       continue;
     }
     std::filesystem::path* into = nullptr;
@@ -44,7 +48,15 @@ bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options
     *into = platform::pathFromAnsi(argv[++i]);
   }
   if (!options.inspect.empty()) return true;
-  if (options.check && !options.manifest.empty()) return true;
+  if (options.run && options.check) {
+    error = "--run and --check do not go together";
+    return false;
+  }
+  if (options.run && !options.output.empty()) {
+    error = "--run writes a program of its own; leave out --output";
+    return false;
+  }
+  if ((options.check || options.run) && !options.manifest.empty()) return true;
   if (options.manifest.empty() || options.output.empty()) {
     error = "--manifest and --output are both needed";
     return false;
@@ -71,11 +83,25 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
     std::cout << command.name << " " << PROJECT_VERSION << "\n";
     return kExitDone;
   }
-  if (!command.checks && (options.strict || options.check)) {
-    std::cerr << command.name << ": unknown option " << (options.strict ? "--strict" : "--check")
+  if (!command.checks && (options.strict || options.check || options.run)) {
+    std::cerr << command.name << ": unknown option "
+              << (options.strict  ? "--strict"
+                  : options.check ? "--check"
+                                  : "--run")
               << "\n"
               << command.usage;
     return kExitUsage;
+  }
+  if (options.run) {
+    // A program of this run's own in the user's private temporary folder.
+    auto temp = platform::userTempFolder();
+    if (!temp) {
+      std::cerr << command.name
+                << ": no private temporary folder to run from: " << temp.failure().detail << "\n";
+      return kExitBadInput;
+    }
+    options.output = *temp / (std::string(command.name) + "-try-" +
+                              std::to_string(std::random_device{}()) + ".run");
   }
   if (!options.inspect.empty()) return command.inspect(options.inspect) ? kExitDone : kExitBadInput;
 
@@ -92,10 +118,25 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
   Diagnostics diagnostics;
   const AuthoringCommand::Failure failure = command.build(options, stub, diagnostics, message);
   diagnostics.print(std::cerr, command.name, options.strict);
+  std::error_code ignored;
+  if (options.run && failure != AuthoringCommand::Failure::None)
+    std::filesystem::remove(options.output, ignored);
   switch (failure) {
-    case AuthoringCommand::Failure::None:
+    case AuthoringCommand::Failure::None: {
       std::cout << message << "\n";
-      return kExitDone;
+      if (!options.run) return kExitDone;
+      // The author's try: the program's own exit code comes back, and the
+      // program goes once it has ended.
+      std::cout.flush();
+      const std::optional<int> code = platform::runAndWait(options.output);
+      std::filesystem::remove(options.output, ignored);
+      if (!code) {
+        std::cerr << command.name << ": cannot start " << platform::pathText(options.output)
+                  << "\n";
+        return kExitBadInput;
+      }
+      return *code;
+    }
     case AuthoringCommand::Failure::Checks:
       return kExitBadInput;
     case AuthoringCommand::Failure::Manifest:

@@ -21,6 +21,7 @@ struct CommandOptions {
   bool version = false;
   bool strict = false;  // warnings stop packing as errors do
   bool check = false;   // run the checks only; nothing is written
+  bool run = false;     // pack into a private temporary program and run it
 };
 
 // Exit codes scripts can rely on.

@@ -13,6 +13,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: quillstep-pack [--stub STUB] [--strict] --manifest MANIFEST.json --output PROGRAM\n"
     "       quillstep-pack [--stub STUB] [--strict] --check --manifest MANIFEST.json\n"
+    "       quillstep-pack [--stub STUB] [--strict] --run --manifest MANIFEST.json\n"
     "       quillstep-pack --inspect PROGRAM\n"
     "       quillstep-pack --help | --version\n";
 
@@ -27,6 +28,8 @@ constexpr char kHelp[] =
     "                    installed with this command)\n"
     "  --inspect FILE    print what a packed program holds\n"
     "  --check           check the wizard and write nothing\n"
+    "  --run             pack into a private temporary program, run it at once and\n"
+    "                    remove it when it ends; its exit code is this command's\n"
     "  --strict          warnings stop packing as errors do\n"
     "\n"
     "Every packing checks the wizard first. Findings go to standard error, one a\n"

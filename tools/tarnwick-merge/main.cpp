@@ -14,6 +14,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: tarnwick-merge [--stub STUB] [--strict] --manifest MANIFEST.json --output EBOOK\n"
     "       tarnwick-merge [--stub STUB] [--strict] --check --manifest MANIFEST.json\n"
+    "       tarnwick-merge [--stub STUB] [--strict] --run --manifest MANIFEST.json\n"
     "       tarnwick-merge --inspect EBOOK\n"
     "       tarnwick-merge --help | --version\n";
 
@@ -28,6 +29,8 @@ constexpr char kHelp[] =
     "                    installed with this command)\n"
     "  --inspect FILE    print the records and file table of a merged ebook\n"
     "  --check           check the ebook and write nothing\n"
+    "  --run             merge into a private temporary program, run it at once and\n"
+    "                    remove it when it ends; its exit code is this command's\n"
     "  --strict          warnings stop merging as errors do\n"
     "\n"
     "Every merge checks the ebook first. Findings go to standard error, one a line,\n"
