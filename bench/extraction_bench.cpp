@@ -62,7 +62,7 @@ struct Fixture {
         left -= n;
       }
       out->close();
-      p.files.push_back({name, {}, source});
+      p.files.push_back({name, {}, source, {}});
     }
     ebook = root / "ebook";
     testing_support::writeBytes(root / "stub", testing_support::fakeViewerStub());

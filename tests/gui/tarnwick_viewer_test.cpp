@@ -460,7 +460,7 @@ class RunningViewer : public ::testing::Test {
       const auto large = dir_ / "large.bin";
       std::ofstream(large).close();
       std::filesystem::resize_file(large, largeBytes);
-      p.files.push_back({"large.bin", {}, large});
+      p.files.push_back({"large.bin", {}, large, {}});
     }
     const auto out = dir_ / "ebook";
     testing_support::mergeEbook(out, p, TARNWICK_STUB);

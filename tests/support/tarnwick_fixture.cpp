@@ -71,7 +71,7 @@ void mergeEbook(const std::filesystem::path& ebook, const packwriter::TarnwickPa
 }
 
 packwriter::TarnwickFile ebookFile(std::string name, std::string_view text) {
-  return {std::move(name), std::vector<std::uint8_t>(text.begin(), text.end()), {}};
+  return {std::move(name), std::vector<std::uint8_t>(text.begin(), text.end()), {}, {}};
 }
 
 }  // namespace testing_support

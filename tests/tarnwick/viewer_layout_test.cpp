@@ -187,8 +187,8 @@ TEST(TarnwickLayout, AMergedEbookHasEachFieldAtItsKnownPosition) {
   br.advertTitle = brim('a', 500);
   br.advertLink = brim('k', 100);
   br.advertText = brim('x', 2096);
-  p.files = {{"index.html", Bytes{'<', 'p', '>', 'h', 'i', '<', '/', 'p', '>'}, {}},
-             {brim('f', 92), Bytes{'B', 'I', 'N'}, {}}};
+  p.files = {{"index.html", Bytes{'<', 'p', '>', 'h', 'i', '<', '/', 'p', '>'}, {}, {}},
+             {brim('f', 92), Bytes{'B', 'I', 'N'}, {}, {}}};
   auto written = packwriter::writeTarnwickEbook(dir / "stub", p, dir / "book");
   ASSERT_TRUE(written) << written.failure().detail;
   const Bytes b = testing_support::readBytes(dir / "book");

@@ -3,6 +3,8 @@
 
 #include "tests/support/temp_dir.h"
 #include "tools/tarnwick-merge/ebook_checks.h"
+#include "tools/tarnwick-merge/flat_names.h"
+#include "tools/tarnwick-merge/merge_manifest.h"
 
 namespace {
 
@@ -94,6 +96,49 @@ TEST(EbookChecks, APageFromAFileIsNamedWithItsLine) {
                 (dir / "index.html").string() +
                 ":4: warning: \"logo.gif\" in index.html is not in the ebook (its files are "
                 "stored flat, under their own names)"}));
+}
+
+// A manual as HTML tools write it, with folders for chapters, images and
+// style: merged flat, its pages still find every file.
+TEST(FlatNames, AManualWithFoldersKeepsItsReferences) {
+  testing_support::TempDir dir;
+  const auto book = dir / "manual";
+  const std::string index =
+      "<link rel=\"stylesheet\" href=\"css/site.css\">\n<img src=\"images/photo.png\">\n"
+      "<a href=\"chapters/one.html#top\">One</a>\n"
+      "<div style=\"background: url('images/bg.png')\"></div>\n"
+      "<a href=\"http://web.example/images/photo.png\">web</a> <img src=\"images/gone.png\">\n";
+  testing_support::writeText(book / "index.html", index);
+  testing_support::writeText(book / "chapters" / "one.html",
+                             "<img src=\"../images/photo.png\"><a href=\"../index.html\">home</a>");
+  testing_support::writeText(book / "images" / "photo.png", "PNG");
+  testing_support::writeText(book / "images" / "bg.png", "PNG");
+  testing_support::writeText(book / "css" / "site.css", "body {}");
+  testing_support::writeText(book / "manifest.json",
+                             R"({"title": "Manual", "files": ["index.html", "chapters/one.html",
+                                 "images/photo.png", "images/bg.png", "css/site.css"]})");
+  packwriter::TarnwickPackage p;
+  std::string error;
+  ASSERT_TRUE(mergetool::readEbookManifest(book / "manifest.json", p, error)) << error;
+  EXPECT_EQ(mergetool::flattenFolderReferences(p, book), 6u);
+  EXPECT_EQ(std::string(p.files[0].bytes.begin(), p.files[0].bytes.end()),
+            "<link rel=\"stylesheet\" href=\"site.css\">\n<img src=\"photo.png\">\n"
+            "<a href=\"one.html#top\">One</a>\n"
+            "<div style=\"background: url('bg.png')\"></div>\n"
+            "<a href=\"http://web.example/images/photo.png\">web</a> <img "
+            "src=\"images/gone.png\">\n");
+  EXPECT_EQ(std::string(p.files[1].bytes.begin(), p.files[1].bytes.end()),
+            "<img src=\"photo.png\"><a href=\"index.html\">home</a>");
+  // The author's own files stay as they were.
+  EXPECT_EQ(testing_support::readText(book / "index.html"), index);
+  // What is left to say names the author's file and line.
+  packtool::Diagnostics d;
+  mergetool::checkEbook(p, {book / "manifest.json", "", ""}, d);
+  ASSERT_EQ(d.all().size(), 1u);
+  EXPECT_EQ(packtool::formatDiagnostic(d.all()[0]),
+            (book / "index.html").string() +
+                ":5: warning: \"images/gone.png\" in index.html is not in the ebook (its files "
+                "are stored flat, under their own names)");
 }
 
 }  // namespace

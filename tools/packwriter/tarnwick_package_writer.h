@@ -35,6 +35,7 @@ struct TarnwickFile {
   std::string name;
   std::vector<std::uint8_t> bytes;
   std::filesystem::path source;  // used instead of bytes when set
+  std::filesystem::path origin;  // the author's file the bytes were made from, for messages
 };
 
 struct TarnwickPackage {

@@ -13,6 +13,7 @@
 #include "tarnwick/package/viewer_layout.h"
 #include "tarnwick/package/viewer_records.h"
 #include "tools/common/output_check.h"
+#include "tools/tarnwick-merge/page_references.h"
 
 namespace mergetool {
 
@@ -21,79 +22,14 @@ namespace {
 using packtool::Diagnostics;
 
 std::string where(const packwriter::TarnwickFile& file, const MergePlaces& places) {
-  return platform::pathText(file.source.empty() ? places.manifest : file.source);
+  const std::filesystem::path& from = file.source.empty() ? file.origin : file.source;
+  return platform::pathText(from.empty() ? places.manifest : from);
 }
 
 std::string textOf(const packwriter::TarnwickFile& file) {
   if (file.source.empty()) return std::string(file.bytes.begin(), file.bytes.end());
   auto bytes = platform::readWholeFile(file.source);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-// A reference a page makes to a file of its own ebook: a relative address
-// in an href or src attribute, without its query or fragment.
-struct Reference {
-  std::string target;
-  std::size_t line;
-  bool link;  // an href (a page the reader can go to), not a src
-};
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-bool hasScheme(std::string_view address) {
-  const std::size_t colon = address.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  return std::all_of(
-      address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-        const char l = platform::asciiLower(c);
-        return (l >= 'a' && l <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-      });
-}
-
-std::vector<Reference> referencesIn(const std::string& page) {
-  std::vector<Reference> out;
-  const std::string lower = platform::asciiLowerCopy(page);
-  std::size_t line = 1;
-  std::size_t counted = 0;
-  for (const std::string_view name : {std::string_view("href"), std::string_view("src")}) {
-    line = 1;
-    counted = 0;
-    for (std::size_t at = lower.find(name); at != std::string::npos;
-         at = lower.find(name, at + 1)) {
-      // The attribute's name stands alone, after a space, and is followed by "=".
-      if (at == 0 || !isSpace(lower[at - 1])) continue;
-      std::size_t p = at + name.size();
-      while (p < lower.size() && isSpace(lower[p]))
-        ++p;
-      if (p >= lower.size() || lower[p] != '=') continue;
-      ++p;
-      while (p < lower.size() && isSpace(lower[p]))
-        ++p;
-      if (p >= lower.size()) break;
-      std::size_t end;
-      if (page[p] == '"' || page[p] == '\'') {
-        end = page.find(page[p], p + 1);
-        ++p;
-      } else {
-        end = page.find_first_of(" \t\r\n>", p);
-      }
-      if (end == std::string::npos) end = page.size();
-      std::string value = page.substr(p, end - p);
-      value = value.substr(0, value.find_first_of("?#"));
-      line += static_cast<std::size_t>(
-          std::count(page.begin() + static_cast<std::ptrdiff_t>(counted),
-                     page.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-      counted = at;
-      // Rebranding tokens become the reseller's addresses when the page is shown.
-      if (value.empty() || hasScheme(value) || value.front() == '/' ||
-          value.find(tarnwick::kRebrandTokenPrefix) != std::string::npos)
-        continue;
-      out.push_back({value, line, name == "href"});
-    }
-  }
-  return out;
 }
 
 // The page the viewer starts with: the last index.html or index.htm, else
@@ -152,13 +88,15 @@ void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places,
   std::map<std::size_t, std::vector<std::size_t>> linksOf;
   for (const auto& [key, i] : pageIndex) {
     const auto& page = p.files[i];
-    for (const Reference& r : referencesIn(textOf(page))) {
+    for (const PageReference& r : pageReferences(textOf(page))) {
+      // Rebranding tokens become the reseller's addresses when the page is shown.
+      if (r.target.find(tarnwick::kRebrandTokenPrefix) != std::string::npos) continue;
       const std::string key2 = platform::asciiLowerCopy(r.target);
       if (!names.count(key2)) {
         d.warning(where(page, places),
                   "\"" + r.target + "\" in " + page.name +
                       " is not in the ebook (its files are stored flat, under their own names)",
-                  page.source.empty() ? 0 : r.line);
+                  page.source.empty() && page.origin.empty() ? 0 : r.line);
         continue;
       }
       if (auto target = pageIndex.find(key2); r.link && target != pageIndex.end())

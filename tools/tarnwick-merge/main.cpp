@@ -7,6 +7,7 @@
 
 #include "tools/common/command_line.h"
 #include "tools/tarnwick-merge/ebook_checks.h"
+#include "tools/tarnwick-merge/flat_names.h"
 #include "tools/tarnwick-merge/merge_manifest.h"
 
 namespace {
@@ -32,6 +33,10 @@ constexpr char kHelp[] =
     "  --run             merge into a private temporary program, run it at once and\n"
     "                    remove it when it ends; its exit code is this command's\n"
     "  --strict          warnings stop merging as errors do\n"
+    "\n"
+    "The viewer extracts every file flat, under its stored name; references in the\n"
+    "merged pages (href, src, CSS url()) to files of the ebook kept in folders are\n"
+    "rewritten to the stored names. The author's files are not changed.\n"
     "\n"
     "Every merge checks the ebook first. Findings go to standard error, one a line,\n"
     "as FILE[:LINE]: error|warning: TEXT, then a summary line. Errors (no page, more\n"
@@ -68,7 +73,11 @@ int main(int argc, char** argv) {
                                         options.check ? std::filesystem::path() : options.output};
     return packtool::packManifest<packwriter::TarnwickPackage>(
         [](const std::filesystem::path& m, packwriter::TarnwickPackage& p, std::string& e) {
-          return mergetool::readEbookManifest(m, p, e);
+          if (!mergetool::readEbookManifest(m, p, e)) return false;
+          if (const std::size_t n = mergetool::flattenFolderReferences(p, m.parent_path()))
+            std::cout << "rewrote " << n << (n == 1 ? " reference" : " references")
+                      << " to files kept in folders to their stored names\n";
+          return true;
         },
         [&places](const packwriter::TarnwickPackage& p, packtool::Diagnostics& d) {
           mergetool::checkEbook(p, places, d);
