@@ -68,6 +68,25 @@ class ByteReader {
     return decodeU32(data_.data() + offset);
   }
 
+  // Fields of formats written the other way round, or narrower (image
+  // headers): nothing when out of range.
+  std::optional<std::uint32_t> u32be(std::uint64_t offset) const {
+    auto s = slice(offset, 4);
+    if (!s) return std::nullopt;
+    return (std::uint32_t{(*s)[0]} << 24) | (std::uint32_t{(*s)[1]} << 16) |
+           (std::uint32_t{(*s)[2]} << 8) | std::uint32_t{(*s)[3]};
+  }
+  std::optional<std::uint16_t> u16be(std::uint64_t offset) const {
+    auto s = slice(offset, 2);
+    if (!s) return std::nullopt;
+    return static_cast<std::uint16_t>(((*s)[0] << 8) | (*s)[1]);
+  }
+  std::optional<std::uint16_t> u16(std::uint64_t offset) const {
+    auto s = slice(offset, 2);
+    if (!s) return std::nullopt;
+    return static_cast<std::uint16_t>(((*s)[1] << 8) | (*s)[0]);
+  }
+
   // A 32-bit field read from a record the caller has already sized: out of
   // range reads as 0.
   std::uint32_t u32Or0(std::uint64_t offset) const { return u32(offset).value_or(0); }

@@ -107,6 +107,10 @@ class PackChecks : public ::testing::Test {
   void SetUp() override {
     testing_support::writeBytes(dir_ / "stub", testing_support::fakeStub(9000));
     testing_support::writeText(dir_ / "a.png", "PNG");
+    // The header of a PNG image of 900 x 120.
+    testing_support::writeBytes(dir_ / "wide.png",
+                                {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                                 'I',  'H', 'D', 'R', 0,    0,    0x03, 0x84, 0, 0, 0, 0x78});
   }
   // A manifest with the given fields, settings and image list; the recipe
   // is recipe.html.
@@ -218,6 +222,10 @@ TEST_F(PackChecks, EachMistakeIsNamedWhereItIs) {
       {"image twice", kLetter, two, "{}",
        R"(, "images": [{"name": "a.png", "file": "a.png"}, {"name": "A.PNG", "file": "a.png"}])", 1,
        manifest + ": error: the image \"A.PNG\" is given twice (as \"a.png\")"},
+      {"image wider than the window", kLetter, two, R"({"windowWidth": 700})",
+       R"(, "images": [{"name": "wide.png", "file": "wide.png"}])", 0,
+       manifest + ": warning: the image \"wide.png\" is 900x120, larger than the window "
+                  "(700x480)"},
       {"companion twice", kLetter, two, "{}",
        R"(, "companions": [{"name": "img\\a.png", "file": "a.png"},
                            {"name": "img/a.png", "file": "a.png"}])",

@@ -1,6 +1,7 @@
 #include "tools/common/diagnostics.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace packtool {
 
@@ -22,19 +23,13 @@ bool Diagnostics::stops(bool strict) const {
 }
 
 std::string formatDiagnostic(const Diagnostic& d, bool strict) {
-  std::string out = d.file;
-  if (d.line > 0) out += ":" + std::to_string(d.line);
+  std::ostringstream out;
+  out << d.file;
+  if (d.line > 0) out << ':' << d.line;
   const bool error = d.level == Diagnostic::Level::Error || strict;
-  out += error ? ": error: " : ": warning: ";
-  out += d.text;
-  return out;
+  out << (error ? ": error: " : ": warning: ") << d.text;
+  return out.str();
 }
-
-namespace {
-std::string counted(std::size_t n, const char* one) {
-  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
-}
-}  // namespace
 
 void Diagnostics::print(std::ostream& out, const std::string& command, bool strict) const {
   if (all_.empty()) return;
@@ -42,8 +37,9 @@ void Diagnostics::print(std::ostream& out, const std::string& command, bool stri
     out << formatDiagnostic(d, strict) << "\n";
   const std::size_t errors = strict ? all_.size() : count(Diagnostic::Level::Error);
   const std::size_t warnings = all_.size() - errors;
-  out << command << ": " << counted(errors, "error") << ", " << counted(warnings, "warning")
-      << (stops(strict) ? "; nothing written" : "") << "\n";
+  out << command << ": " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+      << (warnings == 1 ? " warning" : " warnings") << (stops(strict) ? "; nothing written" : "")
+      << "\n";
 }
 
 }  // namespace packtool

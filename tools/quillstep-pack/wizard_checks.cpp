@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/base/ascii.h"
+#include "platform/base/image_size.h"
 #include "platform/base/name_text.h"
 #include "quillstep/output/marker_scanner.h"
 #include "quillstep/package/package_layout.h"
@@ -42,13 +43,19 @@ void checkStub(const PackingPlaces& places, Diagnostics& d) {
 // What in a field name the pages cannot carry: it becomes an element id
 // inside quotes, and a placeholder inside the recipe.
 std::optional<std::string> unsafeInName(std::string_view name) {
+  const auto around = [](const char* before, char c, const char* after) {
+    std::string out(before);
+    out += c;
+    out += after;
+    return out;
+  };
   for (const char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\'') return "a quote (" + std::string(1, c) + ")";
-    if (c == '<' || c == '>' || c == '&') return "\"" + std::string(1, c) + "\"";
+    if (c == '"' || c == '\'') return around("a quote (", c, ")");
+    if (c == '<' || c == '>' || c == '&' || c == '#' || c == '[' || c == ']')
+      return around("\"", c, "\"");
     if (c == ' ') return "a space";
     if (u < 0x20 || u == 0x7F) return "a control character";
-    if (c == '#' || c == '[' || c == ']') return "\"" + std::string(1, c) + "\"";
   }
   return std::nullopt;
 }
@@ -130,6 +137,21 @@ void checkColours(const packwriter::QuillstepPackage& p, const PackingPlaces& pl
     if (!hex)
       d.error(shown(places.manifest), std::string("settings.") + key + " \"" + *value +
                                           "\" is not a colour of six hex digits, like ff0000");
+  }
+}
+
+// An image wider or taller than the window pushes the question off it.
+void checkImageSizes(const packwriter::QuillstepPackage& p, const PackingPlaces& places,
+                     Diagnostics& d) {
+  const auto width = static_cast<std::uint32_t>(std::max(p.settings.windowWidth, 0));
+  const auto height = static_cast<std::uint32_t>(std::max(p.settings.windowHeight, 0));
+  for (const auto& image : p.images) {
+    const auto size = platform::imageSize(image.bytes);
+    if (!size || (size->width <= width && size->height <= height)) continue;
+    d.warning(shown(places.manifest),
+              "the image \"" + image.name + "\" is " + std::to_string(size->width) + "x" +
+                  std::to_string(size->height) + ", larger than the window (" +
+                  std::to_string(width) + "x" + std::to_string(height) + ")");
   }
 }
 
@@ -222,6 +244,7 @@ void checkWizard(const packwriter::QuillstepPackage& package, const PackingPlace
   if (!companions.empty()) companions = companions.subspan(1);
   checkNamedTwice(companions, "the companion file", places, diagnostics);
   checkNamedTwice(package.images, "the image", places, diagnostics);
+  checkImageSizes(package, places, diagnostics);
   checkPlaceholders(package, places, diagnostics);
 }
 
