@@ -22,7 +22,7 @@ std::vector<std::string> findings(const std::vector<TarnwickFile>& files) {
   packwriter::TarnwickPackage p;
   p.files = files;
   packtool::Diagnostics d;
-  mergetool::checkEbook(p, {"book/manifest.json", "", ""}, d);
+  mergetool::checkEbook(p, {"book/manifest.json", "", "", "http://forms.example/"}, d);
   std::vector<std::string> out;
   for (const Diagnostic& each : d.all())
     out.push_back(packtool::formatDiagnostic(each));
@@ -76,6 +76,17 @@ TEST(EbookChecks, EachMistakeIsNamed) {
                                  "(its files are stored flat, under their own names)",
         std::string(kManifest) +
             "warning: no page leads to orphan.html from the start page index.html"}},
+      {"form links name forms of the ebook",
+       {file("index.html",
+             "<a href=\"http://forms.example/?f=order.xls&l=1\">order</a>\n"
+             "<a href='http://forms.example/?f=sheet%20one.xls'>sheet</a>\n"
+             "<a href=\"http://forms.example/?l=1\">none</a>"),
+        file("order.xls", "XLS")},
+       {std::string(kManifest) + "warning: the form link in index.html names \"sheet one.xls\", "
+                                 "which is not in the ebook: the reader would see \"No form "
+                                 "selected\"",
+        std::string(kManifest) + "warning: the form link in index.html names no form, which is "
+                                 "not in the ebook: the reader would see \"No form selected\""}},
       {"the start page is the last index page, else the first page",
        {file("cover.html", ""), file("index.html", "")},
        {std::string(kManifest) +

@@ -9,9 +9,11 @@
 #include "platform/base/ascii.h"
 #include "platform/base/file_io.h"
 #include "platform/base/name_text.h"
+#include "platform/base/percent_decode.h"
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/viewer_layout.h"
 #include "tarnwick/package/viewer_records.h"
+#include "tarnwick/viewer/launch_dispatch.h"
 #include "tools/common/output_check.h"
 #include "tools/tarnwick-merge/page_references.h"
 
@@ -30,6 +32,35 @@ std::string textOf(const packwriter::TarnwickFile& file) {
   if (file.source.empty()) return std::string(file.bytes.begin(), file.bytes.end());
   auto bytes = platform::readWholeFile(file.source);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// Form links: the form they name must be a file of the ebook, or the reader
+// is told "No form selected".
+void checkFormLinks(const packwriter::TarnwickFile& page, const std::string& text,
+                    const std::map<std::string, std::string>& names, const MergePlaces& places,
+                    Diagnostics& d) {
+  const std::string& base = places.formLinkBase;
+  if (base.empty()) return;
+  std::size_t line = 1;
+  std::size_t counted = 0;
+  for (std::size_t at = text.find(base); at != std::string::npos; at = text.find(base, at + 1)) {
+    const std::size_t end = text.find_first_of("\"' \t\r\n<>", at);
+    const std::string_view address =
+        std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::size_t q = address.rfind('?');
+    if ((q == std::string_view::npos ? address : address.substr(0, q)) != base) continue;
+    const std::string form = platform::percentDecoded(tarnwick::GetUrlParameter(address, "f"));
+    if (names.count(platform::asciiLowerCopy(form))) continue;
+    line +=
+        static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                            text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    counted = at;
+    d.warning(where(page, places),
+              "the form link in " + page.name + " names " +
+                  (form.empty() ? std::string("no form") : "\"" + form + "\"") +
+                  ", which is not in the ebook: the reader would see \"No form selected\"",
+              page.source.empty() && page.origin.empty() ? 0 : line);
+  }
 }
 
 // The page the viewer starts with: the last index.html or index.htm, else
@@ -88,7 +119,9 @@ void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places,
   std::map<std::size_t, std::vector<std::size_t>> linksOf;
   for (const auto& [key, i] : pageIndex) {
     const auto& page = p.files[i];
-    for (const PageReference& r : pageReferences(textOf(page))) {
+    const std::string text = textOf(page);
+    checkFormLinks(page, text, names, places, d);
+    for (const PageReference& r : pageReferences(text)) {
       // Rebranding tokens become the reseller's addresses when the page is shown.
       if (r.target.find(tarnwick::kRebrandTokenPrefix) != std::string::npos) continue;
       const std::string key2 = platform::asciiLowerCopy(r.target);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "deployment_config.h"
 #include "tools/common/command_line.h"
 #include "tools/tarnwick-merge/ebook_checks.h"
 #include "tools/tarnwick-merge/flat_names.h"
@@ -42,8 +43,9 @@ constexpr char kHelp[] =
     "as FILE[:LINE]: error|warning: TEXT, then a summary line. Errors (no page, more\n"
     "than 100 files, a stored name with a folder or otherwise not a plain file\n"
     "name, two files under one name, an output that would replace an input) stop\n"
-    "merging; warnings (a link or src to a file the ebook does not hold, a page no\n"
-    "page reaches from the start page) merge.\n"
+    "merging; warnings (a link or src to a file the ebook does not hold, a form\n"
+    "link naming a form it does not hold, a page no page reaches from the start\n"
+    "page) merge.\n"
     "\n"
     "Manifest keys: title, showMenu, files (the pages and other files; the start\n"
     "page is the last index.html or index.htm, else the first page), branding.\n"
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
   command.build = [](const packtool::CommandOptions& options, const std::filesystem::path& stub,
                      packtool::Diagnostics& diagnostics, std::string& message) {
     const mergetool::MergePlaces places{options.manifest, stub,
-                                        options.check ? std::filesystem::path() : options.output};
+                                        options.check ? std::filesystem::path() : options.output,
+                                        deployment::kFormLinkHost};
     return packtool::packManifest<packwriter::TarnwickPackage>(
         [](const std::filesystem::path& m, packwriter::TarnwickPackage& p, std::string& e) {
           if (!mergetool::readEbookManifest(m, p, e)) return false;
