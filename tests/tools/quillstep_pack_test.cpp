@@ -215,7 +215,19 @@ TEST_F(PackChecks, EachMistakeIsNamedWhereItIs) {
       {"required without input", kLetter,
        R"({"name": "landlord_name", "flags": ["noInput"]}, {"name": "rent"})", "{}", "", 0,
        manifest + ": warning: the field \"landlord_name\" is required but has no input (flag "
-                  "noInput): its step can never be passed"},
+                  "noInput): nothing asks for it, so its placeholder stays empty"},
+      {"empty step at the end", "[#landlord_name#]\n[#rent#]\n[#screenbreak#]\n", two, "{}", "", 0,
+       recipe + ":3: warning: the last screen break leaves an empty step at the end"},
+      {"a step of a field placed before",
+       "[#landlord_name#][#screenbreak#]\n[#landlord_name#]"
+       "[#screenbreak#][#rent#]",
+       two, "{}", "", 0,
+       recipe + ":2: warning: two screen breaks with no question between them make an empty "
+                "step"},
+      {"a control character in a name", "[#rent#]", "{\"name\": \"a\\nb\"}, {\"name\": \"rent\"}",
+       "{}", "", 1,
+       manifest + ": error: the field name \"a\\x0ab\" holds a control character, which the "
+                  "question pages cannot carry"},
       {"colour not hex", kLetter, two, R"({"backgroundColor": "##ff0000"})", "", 1,
        manifest + ": error: settings.backgroundColor \"#ff0000\" is not a colour of six hex "
                   "digits, like ff0000"},
@@ -241,6 +253,13 @@ TEST_F(PackChecks, EachMistakeIsNamedWhereItIs) {
     // Errors write nothing; warnings pack.
     EXPECT_EQ(std::filesystem::exists(dir_ / "prog"), c.code == 0) << c.what;
   }
+}
+
+TEST_F(PackChecks, ALinkVariableIsAStepsContent) {
+  wizard("[#landlord_name#][#screenbreak#][#__brandablesite#][#screenbreak#][#rent#]");
+  const Run run = pack();
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(PackChecks, StrictCheckAndTheInputsThemselves) {

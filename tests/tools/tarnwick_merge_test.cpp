@@ -48,8 +48,19 @@ TEST(EbookChecks, EachMistakeIsNamed) {
        {file("index.html",
              "<a href=\"ch1.html#top\">1</a> <a href=\"http://web.example/x.html\">web</a> "
              "<a href=\"mailto:a@b.example\">mail</a> <a href=\"#top\">top</a> "
-             "<a href=\"TMC_REPLACE_BRLINK\">brand</a> <img src='Photo.PNG'>"),
-        file("ch1.html", "<a HREF=index.html?x=1>home</a>"), file("photo.png", "PNG")},
+             "<a href=\"TMC_REPLACE_BRLINK\">brand</a> <img src='photo%20one.png'>\n"
+             "<p>Write src=\"gone.png\" or url(gone.png) in text.</p><!-- <a href=gone.html> -->"
+             "<script>var s = 'x.html'; loadurl(\"gone.png\");</script>"),
+        file("ch1.html", "<a HREF=index.html?x=1>home</a><img src=\"bg.png\">"),
+        file("photo one.png", "PNG"), file("bg.png", "PNG")},
+       {}},
+      {"a reference in another case",
+       {file("index.html", "<img src='Photo.PNG'>"), file("photo.png", "PNG")},
+       {std::string(kManifest) + "warning: \"Photo.PNG\" in index.html differs in case from the "
+                                 "stored \"photo.png\": only Windows finds it"}},
+      {"frames are links to their pages",
+       {file("index.html", "<frameset><frame src=\"toc.html\"><frame src=\"ch1.html\"></frameset>"),
+        file("toc.html", "<a href=\"ch1.html\" target=\"main\">1</a>"), file("ch1.html", "")},
        {}},
       {"no files", {}, {noPage}},
       {"no page", {file("photo.png", "PNG")}, {noPage}},
@@ -80,13 +91,17 @@ TEST(EbookChecks, EachMistakeIsNamed) {
        {file("index.html",
              "<a href=\"http://forms.example/?f=order.xls&l=1\">order</a>\n"
              "<a href='http://forms.example/?f=sheet%20one.xls'>sheet</a>\n"
-             "<a href=\"http://forms.example/?l=1\">none</a>"),
+             "<a href=\"http://forms.example/?l=1\">none</a>\n"
+             "<a href=\"http://forms.example/?f=Order.xls\">other case</a>"),
         file("order.xls", "XLS")},
        {std::string(kManifest) + "warning: the form link in index.html names \"sheet one.xls\", "
                                  "which is not in the ebook: the reader would see \"No form "
                                  "selected\"",
         std::string(kManifest) + "warning: the form link in index.html names no form, which is "
-                                 "not in the ebook: the reader would see \"No form selected\""}},
+                                 "not in the ebook: the reader would see \"No form selected\"",
+        std::string(kManifest) + "warning: the form link in index.html names \"Order.xls\", "
+                                 "which is not in the ebook: the reader would see \"No form "
+                                 "selected\""}},
       {"the start page is the last index page, else the first page",
        {file("cover.html", ""), file("index.html", "")},
        {std::string(kManifest) +
@@ -118,10 +133,12 @@ TEST(FlatNames, AManualWithFoldersKeepsItsReferences) {
       "<link rel=\"stylesheet\" href=\"css/site.css\">\n<img src=\"images/photo.png\">\n"
       "<a href=\"chapters/one.html#top\">One</a>\n"
       "<div style=\"background: url('images/bg.png')\"></div>\n"
-      "<a href=\"http://web.example/images/photo.png\">web</a> <img src=\"images/gone.png\">\n";
+      "<a href=\"http://web.example/images/photo.png\">web</a> <img src=\"images/gone.png\">\n"
+      "<p>Write src=\"images/photo.png\" or url(images/bg.png) in your page.</p>\n";
   testing_support::writeText(book / "index.html", index);
   testing_support::writeText(book / "chapters" / "one.html",
-                             "<img src=\"../images/photo.png\"><a href=\"../index.html\">home</a>");
+                             "<img src=\"../images/photo.png\"><a href=\"../index.html\">home</a>"
+                             "<img src=\"..\\images\\b%67.png\">");
   testing_support::writeText(book / "images" / "photo.png", "PNG");
   testing_support::writeText(book / "images" / "bg.png", "PNG");
   testing_support::writeText(book / "css" / "site.css", "body {}");
@@ -131,15 +148,16 @@ TEST(FlatNames, AManualWithFoldersKeepsItsReferences) {
   packwriter::TarnwickPackage p;
   std::string error;
   ASSERT_TRUE(mergetool::readEbookManifest(book / "manifest.json", p, error)) << error;
-  EXPECT_EQ(mergetool::flattenFolderReferences(p, book), 6u);
+  EXPECT_EQ(mergetool::flattenFolderReferences(p, book), 7u);
   EXPECT_EQ(std::string(p.files[0].bytes.begin(), p.files[0].bytes.end()),
             "<link rel=\"stylesheet\" href=\"site.css\">\n<img src=\"photo.png\">\n"
             "<a href=\"one.html#top\">One</a>\n"
             "<div style=\"background: url('bg.png')\"></div>\n"
             "<a href=\"http://web.example/images/photo.png\">web</a> <img "
-            "src=\"images/gone.png\">\n");
+            "src=\"images/gone.png\">\n"
+            "<p>Write src=\"images/photo.png\" or url(images/bg.png) in your page.</p>\n");
   EXPECT_EQ(std::string(p.files[1].bytes.begin(), p.files[1].bytes.end()),
-            "<img src=\"photo.png\"><a href=\"index.html\">home</a>");
+            "<img src=\"photo.png\"><a href=\"index.html\">home</a><img src=\"bg.png\">");
   // The author's own files stay as they were.
   EXPECT_EQ(testing_support::readText(book / "index.html"), index);
   // What is left to say names the author's file and line.
@@ -150,6 +168,11 @@ TEST(FlatNames, AManualWithFoldersKeepsItsReferences) {
             (book / "index.html").string() +
                 ":5: warning: \"images/gone.png\" in index.html is not in the ebook (its files "
                 "are stored flat, under their own names)");
+  // A rewritten page is still the author's: it is no place for the output.
+  packtool::Diagnostics output;
+  mergetool::checkEbook(p, {book / "manifest.json", "", book / "index.html"}, output);
+  ASSERT_FALSE(output.all().empty());
+  EXPECT_EQ(output.all()[0].level, packtool::Diagnostic::Level::Error);
 }
 
 }  // namespace

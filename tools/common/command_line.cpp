@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <random>
 
 #include "platform/base/name_text.h"
 #include "platform/base/own_executable.h"
@@ -92,23 +91,28 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
               << command.usage;
     return kExitUsage;
   }
+  // A try runs from a folder of its own in the user's private temporary
+  // folder, under one name every time, so what the program writes under its
+  // own name (a wizard's question pages) is replaced by the next try rather
+  // than piling up.
+  std::optional<std::filesystem::path> tryFolder;
   if (options.run) {
-    // A program of this run's own in the user's private temporary folder.
     auto temp = platform::userTempFolder();
-    if (!temp) {
-      std::cerr << command.name
-                << ": no private temporary folder to run from: " << temp.failure().detail << "\n";
+    if (temp) tryFolder = platform::makeUniqueFolder(*temp, std::string(command.name) + "-try-");
+    if (!tryFolder) {
+      std::cerr << command.name << ": no private temporary folder to run from\n";
       return kExitBadInput;
     }
-    options.output = *temp / (std::string(command.name) + "-try-" +
-                              std::to_string(std::random_device{}()) + ".run");
+    options.output = *tryFolder / (std::string(command.name) + "-try");
   }
   if (!options.inspect.empty()) return command.inspect(options.inspect) ? kExitDone : kExitBadInput;
 
   std::filesystem::path stub = options.stub;
   if (stub.empty()) {
     stub = installedStub(command.stubFromBin);
-    if (!std::filesystem::is_regular_file(stub)) {
+    // Checking alone needs no stub; the checks of the stub itself are left out.
+    if (options.check && !std::filesystem::is_regular_file(stub)) stub.clear();
+    if (!options.check && !std::filesystem::is_regular_file(stub)) {
       std::cerr << command.name << ": no " << command.stubKind << " installed at "
                 << platform::pathText(stub) << "; give one with --stub\n";
       return kExitBadInput;
@@ -119,8 +123,8 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
   const AuthoringCommand::Failure failure = command.build(options, stub, diagnostics, message);
   diagnostics.print(std::cerr, command.name, options.strict);
   std::error_code ignored;
-  if (options.run && failure != AuthoringCommand::Failure::None)
-    std::filesystem::remove(options.output, ignored);
+  if (tryFolder && failure != AuthoringCommand::Failure::None)
+    std::filesystem::remove_all(*tryFolder, ignored);
   switch (failure) {
     case AuthoringCommand::Failure::None: {
       std::cout << message << "\n";
@@ -129,7 +133,7 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
       // program goes once it has ended.
       std::cout.flush();
       const std::optional<int> code = platform::runAndWait(options.output);
-      std::filesystem::remove(options.output, ignored);
+      std::filesystem::remove_all(*tryFolder, ignored);
       if (!code) {
         std::cerr << command.name << ": cannot start " << platform::pathText(options.output)
                   << "\n";

@@ -27,7 +27,19 @@ std::string formatDiagnostic(const Diagnostic& d, bool strict) {
   out << d.file;
   if (d.line > 0) out << ':' << d.line;
   const bool error = d.level == Diagnostic::Level::Error || strict;
-  out << (error ? ": error: " : ": warning: ") << d.text;
+  out << (error ? ": error: " : ": warning: ");
+  // One finding, one line: what came from the author's files (names, page
+  // text) cannot start a line of its own, and a very long text is cut.
+  constexpr std::size_t kLongest = 400;
+  for (std::size_t i = 0; i < d.text.size() && i < kLongest; ++i) {
+    const auto c = static_cast<unsigned char>(d.text[i]);
+    if (c < 0x20 || c == 0x7F)
+      out << "\\x"
+          << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 0xF];
+    else
+      out << d.text[i];
+  }
+  if (d.text.size() > kLongest) out << "...";
   return out.str();
 }
 

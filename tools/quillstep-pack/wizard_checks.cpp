@@ -88,7 +88,12 @@ std::optional<std::string> nearestField(std::string_view token,
                                         const std::vector<std::string>& fields) {
   std::optional<std::string> best;
   std::size_t bestDistance = 3;
+  // No field name is longer than its record holds; a token that is cannot
+  // have meant one.
+  if (token.size() > 128) return best;
   for (const std::string& field : fields) {
+    const std::size_t longer = std::max(field.size(), token.size());
+    if (longer - std::min(field.size(), token.size()) >= bestDistance) continue;
     const std::size_t distance =
         platform::asciiLowerCopy(field) == platform::asciiLowerCopy(token)
             ? 0
@@ -121,8 +126,8 @@ void checkFields(const packwriter::QuillstepPackage& p, const PackingPlaces& pla
                               "code page it was written in");
     if ((field.flags & F::kNoInput) && !(field.flags & F::kOptional))
       d.warning(manifest, "the field \"" + field.name +
-                              "\" is required but has no input (flag noInput): its step can "
-                              "never be passed");
+                              "\" is required but has no input (flag noInput): nothing asks "
+                              "for it, so its placeholder stays empty");
   }
 }
 
@@ -167,6 +172,10 @@ void checkNamedTwice(std::span<const packwriter::NamedBytes> files, const char* 
                      const PackingPlaces& places, Diagnostics& d) {
   std::map<std::string, std::string> seen;
   for (const auto& file : files) {
+    if (!isAscii(file.name))
+      d.warning(shown(places.manifest), std::string(what) + " \"" + file.name +
+                                            "\" is not plain ASCII: its name reads right only on "
+                                            "systems of the code page it was written in");
     auto [it, inserted] = seen.emplace(storedKey(file.name), file.name);
     if (!inserted)
       d.error(shown(places.manifest), std::string(what) + " \"" + file.name +
@@ -196,34 +205,44 @@ void checkPlaceholders(const packwriter::QuillstepPackage& p, const PackingPlace
     counted = at;
     return inFile ? line : 0;
   };
-  bool stepHasField = false;
-  bool seenBreak = false;
+  // As the page builder goes: a screen break always starts a step; a step
+  // shows something once a field is placed on it (each field only where it
+  // first stands) or a link variable is.
+  const bool breaks = !p.settings.fieldPerStep;
+  bool stepOpen = false;
+  bool stepShows = false;
+  std::size_t breakLine = 0;
   quillstep::MarkerScanner markers(recipe);
   for (std::size_t open = recipe.find("[#"); open != std::string::npos;
        open = recipe.find("[#", open + 1)) {
     const std::size_t close = markers.closeOf(open);
     if (close == quillstep::MarkerScanner::npos) continue;
     const std::string token = recipe.substr(open + 2, close - open - 2);
-    if (token.empty() || token == "pagebreak" || token == "link1" ||
-        token.rfind("__brandable", 0) == 0)
+    if (token.empty() || token == "pagebreak" || token == "link1") continue;
+    if (token.rfind("__brandable", 0) == 0) {
+      stepOpen = stepShows = true;
       continue;
+    }
     if (token == "screenbreak") {
-      if (seenBreak && !stepHasField && !p.settings.fieldPerStep)
-        d.warning(where, "two screen breaks with no question between them make an empty step",
-                  lineOf(open));
-      seenBreak = true;
-      stepHasField = false;
+      if (!breaks) continue;
+      const std::size_t at = lineOf(open);
+      if (stepOpen && !stepShows)
+        d.warning(where, "two screen breaks with no question between them make an empty step", at);
+      stepOpen = true;
+      stepShows = false;
+      breakLine = at;
       continue;
     }
     if (std::find(fields.begin(), fields.end(), token) != fields.end()) {
-      used.insert(token);
-      stepHasField = true;
+      if (used.insert(token).second) stepOpen = stepShows = true;
       continue;
     }
     std::string text = "the placeholder [#" + token + "#] has no field of that name";
     if (auto meant = nearestField(token, fields)) text += "; did you mean \"" + *meant + "\"?";
     d.warning(where, text, lineOf(open));
   }
+  if (breaks && stepOpen && !stepShows)
+    d.warning(where, "the last screen break leaves an empty step at the end", breakLine);
   for (const std::string& field : fields)
     if (!field.empty() && !used.count(field))
       d.warning(

@@ -37,8 +37,7 @@ std::string textOf(const packwriter::TarnwickFile& file) {
 // Form links: the form they name must be a file of the ebook, or the reader
 // is told "No form selected".
 void checkFormLinks(const packwriter::TarnwickFile& page, const std::string& text,
-                    const std::map<std::string, std::string>& names, const MergePlaces& places,
-                    Diagnostics& d) {
+                    const std::set<std::string>& names, const MergePlaces& places, Diagnostics& d) {
   const std::string& base = places.formLinkBase;
   if (base.empty()) return;
   std::size_t line = 1;
@@ -49,8 +48,9 @@ void checkFormLinks(const packwriter::TarnwickFile& page, const std::string& tex
         std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
     const std::size_t q = address.rfind('?');
     if ((q == std::string_view::npos ? address : address.substr(0, q)) != base) continue;
+    // The viewer looks the form up by its exact name.
     const std::string form = platform::percentDecoded(tarnwick::GetUrlParameter(address, "f"));
-    if (names.count(platform::asciiLowerCopy(form))) continue;
+    if (names.count(form)) continue;
     line +=
         static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
                                             text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
@@ -80,8 +80,9 @@ std::optional<std::size_t> startPage(const packwriter::TarnwickPackage& p) {
 void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places, Diagnostics& d) {
   const std::string manifest = platform::pathText(places.manifest);
   std::vector<std::filesystem::path> inputs{places.manifest, places.stub};
+  // A page the merge rewrote is still the author's file.
   for (const auto& file : p.files)
-    inputs.push_back(file.source);
+    inputs.push_back(file.source.empty() ? file.origin : file.source);
   packtool::checkOutputIsNoInput(places.manifest, places.output, inputs, d);
 
   if (p.files.size() > tarnwick::layout::files::kMaxEntries)
@@ -89,7 +90,9 @@ void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places,
                           " files; the viewer holds at most " +
                           std::to_string(tarnwick::layout::files::kMaxEntries));
   std::map<std::string, std::string> names;  // lower-cased stored name -> as given
+  std::set<std::string> exactNames;
   for (const auto& file : p.files) {
+    exactNames.insert(file.name);
     if (!tarnwick::IsPlainFileName(file.name)) {
       d.error(manifest, "the stored name \"" + file.name +
                             "\" is not a plain file name: the viewer extracts every file "
@@ -120,12 +123,19 @@ void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places,
   for (const auto& [key, i] : pageIndex) {
     const auto& page = p.files[i];
     const std::string text = textOf(page);
-    checkFormLinks(page, text, names, places, d);
+    checkFormLinks(page, text, exactNames, places, d);
     for (const PageReference& r : pageReferences(text)) {
       // Rebranding tokens become the reseller's addresses when the page is shown.
       if (r.target.find(tarnwick::kRebrandTokenPrefix) != std::string::npos) continue;
-      const std::string key2 = platform::asciiLowerCopy(r.target);
-      if (!names.count(key2)) {
+      const std::string name = referencedName(r.target);
+      const std::string key2 = platform::asciiLowerCopy(name);
+      if (names.count(key2) && !exactNames.count(name)) {
+        // Found on Windows, not on the case-sensitive file systems of Linux.
+        d.warning(where(page, places),
+                  "\"" + r.target + "\" in " + page.name + " differs in case from the stored \"" +
+                      names.at(key2) + "\": only Windows finds it",
+                  page.source.empty() && page.origin.empty() ? 0 : r.line);
+      } else if (!names.count(key2)) {
         d.warning(where(page, places),
                   "\"" + r.target + "\" in " + page.name +
                       " is not in the ebook (its files are stored flat, under their own names)",

@@ -41,7 +41,7 @@ std::size_t flattenFolderReferences(packwriter::TarnwickPackage& p,
     std::size_t copied = 0;
     std::size_t here = 0;
     for (const PageReference& r : pageReferences(text)) {
-      auto it = storedAs.find(key(base / platform::pathFromAnsi(r.target)));
+      auto it = storedAs.find(key(base / platform::pathFromAnsi(referencedName(r.target))));
       if (it == storedAs.end() || it->second == r.target) continue;
       out.append(text, copied, r.offset - copied);
       out += it->second;

@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
     const mergetool::MergePlaces places{options.manifest, stub,
                                         options.check ? std::filesystem::path() : options.output,
                                         deployment::kFormLinkHost};
-    return packtool::packManifest<packwriter::TarnwickPackage>(
-        [](const std::filesystem::path& m, packwriter::TarnwickPackage& p, std::string& e) {
+    std::size_t rewritten = 0;
+    const auto failure = packtool::packManifest<packwriter::TarnwickPackage>(
+        [&rewritten](const std::filesystem::path& m, packwriter::TarnwickPackage& p,
+                     std::string& e) {
           if (!mergetool::readEbookManifest(m, p, e)) return false;
-          if (const std::size_t n = mergetool::flattenFolderReferences(p, m.parent_path()))
-            std::cout << "rewrote " << n << (n == 1 ? " reference" : " references")
-                      << " to files kept in folders to their stored names\n";
+          rewritten = mergetool::flattenFolderReferences(p, m.parent_path());
           return true;
         },
         [&places](const packwriter::TarnwickPackage& p, packtool::Diagnostics& d) {
@@ -88,6 +88,12 @@ int main(int argc, char** argv) {
         [](const std::filesystem::path& s, const packwriter::TarnwickPackage& p,
            const std::filesystem::path& o) { return packwriter::writeTarnwickEbook(s, p, o); },
         options, stub, diagnostics, message);
+    // Said of what was written only.
+    if (failure == packtool::AuthoringCommand::Failure::None && !options.check && rewritten > 0)
+      message += "; rewrote " + std::to_string(rewritten) +
+                 (rewritten == 1 ? " reference" : " references") +
+                 " to files kept in folders to their stored names";
+    return failure;
   };
   return packtool::runAuthoringCommand(command, argc, argv);
 }

@@ -19,7 +19,13 @@ struct PageReference {
   std::string target;
 };
 
-// The references of a page, in the order they stand.
+// The references of a page, in the order they stand: href, src, background
+// and action attributes inside tags, and CSS url() in tags and style
+// elements; text, comments and scripts' strings are not references.
 std::vector<PageReference> pageReferences(std::string_view page);
+
+// The file name a reference means, as the browser reads it: percent escapes
+// decoded, and "\" taken as "/".
+std::string referencedName(std::string_view target);
 
 }  // namespace mergetool
