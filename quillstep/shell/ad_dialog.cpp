@@ -17,6 +17,7 @@
 #include "quillstep/advert/ad_update.h"
 #include "quillstep/shell/ad_updater.h"
 #include "quillstep/window/dialog_units.h"
+#include "quillstep/window/main_window_layout.h"
 
 namespace quillstep {
 
@@ -99,6 +100,12 @@ bool CAdDialog::onInitDialog() {
 }
 
 void CAdDialog::placeWindow(int panelWidth, int panelHeight) {
+  // The panel, its frame and the Close band stay on the screen.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect available = screen->availableGeometry();
+    panelWidth = boundedSide(panelWidth, available.width() - 2);
+    panelHeight = boundedSide(panelHeight, available.height() - 30);
+  }
   const AdWindowLayout l = adWindowLayout(panelWidth, panelHeight);
   setFixedSize(std::max(l.width, 0), std::max(l.height, 0));
   m_browser->setGeometry(l.browser.x, l.browser.y, std::max(l.browser.width, 0),

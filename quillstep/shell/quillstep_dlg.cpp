@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -124,7 +125,11 @@ bool CQuillstepDlg::initDialog() {
   if (!buildPages()) return false;
 
   const SettingsBlock& settings = m_package.settings;
-  resize(settings.windowWidth(), settings.windowHeight());
+  const QRect screen = QGuiApplication::primaryScreen()
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : QRect(0, 0, settings.windowWidth(), settings.windowHeight());
+  resize(boundedSide(settings.windowWidth(), screen.width()),
+         boundedSide(settings.windowHeight(), screen.height()));
   setWindowTitle(platform::fromAnsi(settings.title()));
   if (settings.maximizable())
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);

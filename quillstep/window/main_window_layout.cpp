@@ -1,5 +1,7 @@
 #include "quillstep/window/main_window_layout.h"
 
+#include <algorithm>
+
 namespace quillstep {
 
 std::vector<MenuPopup> mainMenuBar(bool simpleMode, bool builderMenuItem) {
@@ -17,6 +19,10 @@ std::vector<MenuPopup> mainMenuBar(bool simpleMode, bool builderMenuItem) {
   if (builderMenuItem)
     about.items.insert(about.items.begin(), {kBuilderMenuText, command::kBuilderLink});
   return {file, about};
+}
+
+int boundedSide(int requested, int available) {
+  return std::clamp(requested, kMinWindowSide, std::max(available, kMinWindowSide));
 }
 
 FooterPlacement footerPlacement(int cx, int cy, bool customTextEnabled, bool builderLink) {

@@ -45,4 +45,10 @@ struct FooterPlacement {
 
 FooterPlacement footerPlacement(int cx, int cy, bool customTextEnabled, bool builderLink);
 
+// A window side a package gives, bounded to what can show: a negative or tiny
+// side would show no window at all, and one beyond the screen only costs
+// memory (the engine draws the whole page) and hides the window's buttons.
+inline constexpr int kMinWindowSide = 100;
+int boundedSide(int requested, int available);
+
 }  // namespace quillstep

@@ -2,10 +2,14 @@
 #include <langinfo.h>
 #include <signal.h>
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "platform/base/byte_io.h"
@@ -13,6 +17,7 @@
 #include "platform/qt/code_page.h"
 #include "platform/qt/scripted_prompts.h"
 #include "quillstep/package/package_loader.h"
+#include "quillstep/shell/ad_dialog.h"
 #include "quillstep/shell/quillstep_dlg.h"
 #include "quillstep/wizard/page_builder.h"
 #include "tests/gui/gui_helpers.h"
@@ -73,6 +78,42 @@ TEST(QuillstepDialog, TakesTitleSizeMenuAndFooterFromTheFieldModePackage) {
   dlg.resize(600, 400);
   ASSERT_TRUE(gui_test::waitUntil([&] { return client->width() == 600; }));
   EXPECT_EQ(dlg.footer()->geometry(), QRect(18, client->height() - 36, 600 - 36, 36));
+}
+
+TEST(QuillstepDialog, WindowsOfAnySizeTheyAskForStayOnTheScreen) {
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  auto p = testing_support::sampleWizard();
+  p.settings.windowWidth = 100000;
+  p.settings.windowHeight = 60000;
+  p.settings.adsEnabled = true;
+  p.settings.adAtStart = true;
+  p.advert = packwriter::QuillstepAdvert{
+      0, false, "", -100, 100000, {packwriter::namedText("index.html", "<p>Ad</p>")}};
+  CQuillstepDlg dlg(packOnStub(dir, p));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // The advert at start: shown, with its Close button on the screen.
+  QSize advert;
+  QRect close;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = nullptr;
+    gui_test::waitUntil([&] { return (modal = QApplication::activeModalWidget()) != nullptr; });
+    if (auto* ad = qobject_cast<quillstep::CAdDialog*>(modal)) {
+      advert = ad->size();
+      close = QRect(ad->closeButton()->mapToGlobal(QPoint(0, 0)), ad->closeButton()->size());
+      ad->accept();
+    }
+  });
+  ASSERT_TRUE(dlg.initDialog());
+  EXPECT_GE(advert.width(), 100);
+  EXPECT_LE(advert.width(), screen.width());
+  EXPECT_LE(advert.height(), screen.height());
+  EXPECT_TRUE(screen.contains(close)) << close.x() << "," << close.y();
+  EXPECT_LE(dlg.width(), screen.width());
+  EXPECT_LE(dlg.height(), screen.height());
+  dlg.show();
+  EXPECT_TRUE(gui_test::waitUntil(
+      [&] { return dlg.browser()->view()->url().toString().endsWith("_step0.html"); }));
 }
 
 TEST(QuillstepDialog, SimpleModeHasOnlyTheAboutMenu) {

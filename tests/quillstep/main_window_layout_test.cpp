@@ -70,6 +70,19 @@ TEST(FooterPlacement, HeightAndVisibilityFollowTheTwoRows) {
 
 namespace {
 
+TEST(DialogLayouts, WindowSidesStayOnTheScreen) {
+  struct Case {
+    int requested;
+    int available;
+    int side;
+  };
+  for (const Case& c : {Case{640, 1280, 640}, Case{100000, 1280, 1280},
+                        Case{2147483647, 1024, 1024}, Case{-100, 1280, 100}, Case{0, 1280, 100},
+                        Case{50, 1280, 100}, Case{640, 40, 100}, Case{640, -5, 100}})
+    EXPECT_EQ(quillstep::boundedSide(c.requested, c.available), c.side)
+        << c.requested << " on " << c.available;
+}
+
 TEST(DialogLayouts, AdvertWindowAndAboutDialogInPixels) {
   using quillstep::PixelRect;
   const auto ad = quillstep::adWindowLayout(400, 300);
