@@ -2,6 +2,14 @@
 
 #include <curl/curl.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
 #include <mutex>
 #include <optional>
 
@@ -26,6 +34,8 @@ struct Sink {
   std::uint64_t maxBytes = 0;
   bool tooLarge = false;
   bool writeFailed = false;
+  bool hopRefused = false;
+  CURL* curl = nullptr;
   const std::atomic<bool>* cancel = nullptr;
 };
 
@@ -51,6 +61,46 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     return 0;
   }
   return bytes;
+}
+
+// Whether the address curl is about to request (the first one, or where a
+// redirect leads) passes the same rules as the address we were given.
+bool requestableUrl(const char* url) {
+  CURLU* parts = curl_url();
+  if (!parts) return false;
+  bool allowed = false;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  if (curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    const std::string_view s(scheme);
+    // A host of letters, digits, "-" and ".": an IPv6 literal keeps its
+    // brackets here and is refused, as it is when given directly.
+    allowed = (s == "http" || s == "https") && requestableHost(host);
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_url_cleanup(parts);
+  return allowed;
+}
+
+// Called before every connection, redirects included: a hop to a refused
+// port, scheme or host is never connected to, let alone sent a request.
+curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) {
+  auto* sink = static_cast<Sink*>(user);
+  unsigned port = 0;
+  if (address->family == AF_INET && address->addrlen >= sizeof(sockaddr_in))
+    port = ntohs(reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_port);
+  else if (address->family == AF_INET6 && address->addrlen >= sizeof(sockaddr_in6))
+    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_port);
+  char* url = nullptr;
+  curl_easy_getinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &url);
+  if (!requestablePort(port) || !url || !requestableUrl(url)) {
+    sink->hopRefused = true;
+    return CURL_SOCKET_BAD;
+  }
+  return socket(address->family, address->socktype, address->protocol);
 }
 
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -83,6 +133,9 @@ Result<Done, HttpError> perform(std::string_view host, std::string_view path, Si
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+  sink.curl = curl;
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &sink);
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -90,6 +143,7 @@ Result<Done, HttpError> perform(std::string_view host, std::string_view path, Si
   curl_easy_cleanup(curl);
 
   if (sink.cancel && sink.cancel->load()) return fail(HttpError::Cancelled);
+  if (sink.hopRefused) return fail(HttpError::BadAddress, "a redirect led to a refused address");
   if (sink.tooLarge) return fail(HttpError::TooLarge);
   if (sink.writeFailed) return fail(HttpError::FileUnwritable);
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.textFull)) {

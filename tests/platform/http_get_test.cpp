@@ -1,6 +1,9 @@
 #include "platform/net/http_get.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -78,6 +81,58 @@ TEST_F(HttpGet, RedirectsAreFollowed) {
   server_.answer("/new", Answer::ok("moved here"));
   ASSERT_TRUE(platform::httpGetToFile(server_.hostPort(), "/old", file(), options()));
   EXPECT_EQ(readText(file()), "moved here");
+}
+
+// A listening socket on a port the rules refuse, to see whether anyone
+// connected to it.
+class RefusedPortListener {
+ public:
+  explicit RefusedPortListener(unsigned short port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    listening_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 listen(fd_, 4) == 0;
+    fcntl(fd_, F_SETFL, O_NONBLOCK);
+  }
+  ~RefusedPortListener() { close(fd_); }
+  bool listening() const { return listening_; }
+  bool connectedTo() const {
+    const int peer = accept(fd_, nullptr, nullptr);
+    if (peer < 0) return false;
+    close(peer);
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  bool listening_ = false;
+};
+
+TEST_F(HttpGet, RedirectsToRefusedAddressesAreNotFollowed) {
+  RefusedPortListener irc(6667);
+  server_.answer("/to-irc", Answer::redirect("http://127.0.0.1:6667/x"));
+  server_.answer("/to-ssh", Answer::redirect("http://127.0.0.1:22/x"));
+  server_.answer("/to-low", Answer::redirect("https://127.0.0.1:1023/x"));
+  server_.answer("/to-ipv6",
+                 Answer::redirect("http://[::1]:" + server_.hostPort().substr(10) + "/"));
+  server_.answer("/to-ftp", Answer::redirect("ftp://127.0.0.1:2121/x"));
+  // Each hop is checked, not only the first redirect.
+  server_.answer("/hop", Answer::redirect(server_.url("/to-irc")));
+  for (const char* path : {"/to-irc", "/to-ssh", "/to-low", "/to-ipv6", "/hop"}) {
+    auto r = platform::httpGetToFile(server_.hostPort(), path, file(), options());
+    ASSERT_FALSE(r) << path;
+    EXPECT_EQ(r.code(), HttpError::BadAddress) << path << " " << r.failure().detail;
+  }
+  auto ftp = platform::httpGetToFile(server_.hostPort(), "/to-ftp", file(), options());
+  EXPECT_FALSE(ftp);
+  if (irc.listening()) {
+    EXPECT_FALSE(irc.connectedTo());
+  }
 }
 
 TEST_F(HttpGet, ASilentServerIsLeftAfterTheStallTimeOrACancel) {
