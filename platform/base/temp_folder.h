@@ -25,7 +25,9 @@ Result<std::filesystem::path, TempFolderError> userTempFolderFor(
 
 // "user-<uid>-temp" inside `parent`, created with mode 0700 when missing and
 // checked: a real folder (not a link), owned by uid, open to no one else, in
-// a parent where no one else can rename it.
+// a parent where no one else can rename it. When that name is taken by
+// something else, a new folder "user-<uid>-temp-XXXXXX" (random characters)
+// made for this call instead.
 Result<std::filesystem::path, TempFolderError> privateFolderUnder(
     const std::filesystem::path& parent, unsigned uid);
 

@@ -20,6 +20,13 @@ bool entriesAreSafe(const struct stat& st, unsigned uid) {
          ((st.st_mode & 022) == 0 || (st.st_mode & S_ISVTX) != 0);
 }
 
+// A real folder (not a link) of uid's that no one else may enter.
+bool isPrivateFolder(const std::filesystem::path& folder, unsigned uid) {
+  struct stat st {};
+  return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+         (st.st_mode & 077) == 0;
+}
+
 }  // namespace
 
 Result<std::filesystem::path, TempFolderError> privateFolderUnder(
@@ -30,14 +37,20 @@ Result<std::filesystem::path, TempFolderError> privateFolderUnder(
   if (::stat(parent.c_str(), &parentStat) != 0 || !S_ISDIR(parentStat.st_mode))
     return fail(TempFolderError::NotCreated, parent.string());
   if (!entriesAreSafe(parentStat, uid)) return fail(TempFolderError::NotPrivate, parent.string());
-  std::filesystem::path folder = parent / ("user-" + std::to_string(uid) + "-temp");
-  if (makePrivateFolder(folder) == NewFolder::Failed)
-    return fail(TempFolderError::NotCreated, folder.string());
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) return fail(TempFolderError::NotCreated, folder.string());
-  if (!S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0)
-    return fail(TempFolderError::NotPrivate, folder.string());
-  return folder;
+  const std::string name = "user-" + std::to_string(uid) + "-temp";
+  const std::filesystem::path folder = parent / name;
+  makePrivateFolder(folder);
+  if (isPrivateFolder(folder, uid)) return folder;
+  // Another user may have taken the name first (a folder, file or link of
+  // theirs, or a folder opened to others): rather than refuse to run, make a
+  // folder under a name no one could have foreseen.
+  std::optional<std::filesystem::path> fresh = makeUniqueFolder(parent, name + "-");
+  if (!fresh) return fail(TempFolderError::NotCreated, folder.string());
+  if (!isPrivateFolder(*fresh, uid)) {
+    ::rmdir(fresh->c_str());
+    return fail(TempFolderError::NotPrivate, fresh->string());
+  }
+  return *fresh;
 }
 
 Result<std::filesystem::path, TempFolderError> userTempFolderFor(

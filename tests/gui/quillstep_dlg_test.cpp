@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMenuBar>
@@ -309,6 +310,28 @@ TEST_F(StoppedWizard, AStopEndsWithoutTheExitAdvert) {
   QTest::qWait(1500);  // the window is up
   EXPECT_TRUE(stopEnds());
   EXPECT_FALSE(std::filesystem::exists(temp_ / "vlt_temp" / "index.html"));
+}
+
+// Another user who knows the name of the private folder in a shared TEMP
+// creates it first; the wizard still starts, in a folder of its own.
+TEST_F(StoppedWizard, AFolderPlantedUnderThePrivateNameDoesNotStopTheWizard) {
+  std::filesystem::permissions(temp_,
+                               std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  const auto planted = temp_ / ("user-" + std::to_string(::getuid()) + "-temp");
+  std::filesystem::create_directory(planted);
+  ASSERT_EQ(::chown(planted.c_str(), 12345, 12345), 0)
+      << "needs root to plant another user's folder";
+  launch(false, false);
+  const auto stepPageUnderTemp = [&] {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(temp_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->path().filename().string().ends_with("_step0.html")) return true;
+    return false;
+  };
+  EXPECT_TRUE(gui_test::waitUntil(stepPageUnderTemp, 30000));
+  EXPECT_TRUE(std::filesystem::is_empty(planted));
+  EXPECT_TRUE(stopEnds());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 
 #include "platform/base/file_io.h"
 #include "platform/base/temp_folder.h"
@@ -22,16 +23,56 @@ TEST(TempFolder, IsPrivateToTheUser) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_TRUE(platform::privateFolderUnder(dir.path(), uid));  // the same folder again
 
-  // Someone else's folder, an open folder, or a link in its place is refused.
-  chmod(folder->c_str(), 0755);
-  EXPECT_EQ(platform::privateFolderUnder(dir.path(), uid).code(),
-            platform::TempFolderError::NotPrivate);
-  EXPECT_EQ(platform::privateFolderUnder(dir.path(), uid + 1).code(),
-            platform::TempFolderError::NotPrivate);
+  // A folder opened to others, someone else's folder, a link or a file at the
+  // name: another user may have put it there to stop the programs from
+  // starting, so a fresh private folder with a name of its own is used.
+  const std::string own = "user-" + std::to_string(uid) + "-temp";
   TempDir other;
-  std::filesystem::create_directory_symlink(other.path(),
-                                            dir / ("user-" + std::to_string(uid + 2) + "-temp"));
-  EXPECT_FALSE(platform::privateFolderUnder(dir.path(), uid + 2));
+  struct Planted {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> plant;
+  };
+  const Planted planted[] = {
+      {"an open folder",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directory(at);
+         chmod(at.c_str(), 0755);
+       }},
+      {"another user's folder",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directory(at);
+         chmod(at.c_str(), 0700);
+         if (chown(at.c_str(), 12345, 12345) != 0) ADD_FAILURE() << "chown needs root";
+       }},
+      {"a link",
+       [&](const std::filesystem::path& at) {
+         std::filesystem::create_directory_symlink(other.path(), at);
+       }},
+      {"a file", [](const std::filesystem::path& at) { testing_support::writeText(at, "x"); }},
+  };
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.what);
+    TempDir shared;
+    chmod(shared.path().c_str(), 01777);
+    p.plant(shared / own);
+    auto fresh = platform::privateFolderUnder(shared.path(), uid);
+    ASSERT_TRUE(fresh) << fresh.failure().detail;
+    EXPECT_EQ(fresh->parent_path(), shared.path());
+    EXPECT_TRUE(fresh->filename().string().starts_with(own + "-")) << *fresh;
+    struct stat fs {};
+    ASSERT_EQ(lstat(fresh->c_str(), &fs), 0);
+    EXPECT_TRUE(S_ISDIR(fs.st_mode));
+    EXPECT_EQ(fs.st_mode & 0777, 0700u);
+    EXPECT_EQ(fs.st_uid, uid);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(other.path()));
+  // A folder that cannot be the user's own (the process makes it, under
+  // another user's id) is refused, and no fresh folder is left behind.
+  TempDir lone;
+  EXPECT_EQ(platform::privateFolderUnder(lone.path(), uid + 1).code(),
+            platform::TempFolderError::NotPrivate);
+  for (const auto& entry : std::filesystem::directory_iterator(lone.path()))
+    EXPECT_EQ(entry.path().filename(), "user-" + std::to_string(uid + 1) + "-temp");
 }
 
 TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
