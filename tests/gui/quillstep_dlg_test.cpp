@@ -257,7 +257,9 @@ class StoppedWizard : public ::testing::Test {
  protected:
   void SetUp() override {
     temp_ = dir_ / "temp";
+    home_ = dir_ / "home";
     std::filesystem::create_directories(temp_);
+    std::filesystem::create_directories(home_);
     std::filesystem::permissions(temp_, std::filesystem::perms::owner_all);
   }
   std::filesystem::path launch(bool advertAtStart, bool advertAtClose) {
@@ -270,6 +272,9 @@ class StoppedWizard : public ::testing::Test {
     const auto program = packOnStub(dir_, p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", QString::fromStdString(temp_.string()));
+    env.insert("HOME", QString::fromStdString(home_.string()));
+    env.remove("XDG_CACHE_HOME");
+    env.remove("XDG_CONFIG_HOME");
     process_.setProcessEnvironment(env);
     process_.setProgram(QString::fromStdString(program.string()));
     process_.start();
@@ -290,6 +295,7 @@ class StoppedWizard : public ::testing::Test {
 
   TempDir dir_;
   std::filesystem::path temp_;
+  std::filesystem::path home_;
   QProcess process_;
 };
 
@@ -310,6 +316,8 @@ TEST_F(StoppedWizard, AStopEndsWithoutTheExitAdvert) {
   QTest::qWait(1500);  // the window is up
   EXPECT_TRUE(stopEnds());
   EXPECT_FALSE(std::filesystem::exists(temp_ / "vlt_temp" / "index.html"));
+  // A run keeps nothing in the user's home (no shader cache, no profile).
+  EXPECT_TRUE(std::filesystem::is_empty(home_));
 }
 
 // Another user who knows the name of the private folder in a shared TEMP
