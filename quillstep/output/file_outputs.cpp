@@ -11,31 +11,62 @@ namespace quillstep {
 namespace {
 
 // Companion files go beside an HTML target that names a folder.
-void companionsFor(const std::filesystem::path& exe, const PackageHeader& header,
-                   const std::filesystem::path& target) {
-  if (!targetIsHtml(target)) return;
-  if (const auto folder = folderPartOf(target)) extractRecipeFiles(exe, header, *folder);
+std::vector<std::string> companionsFor(const std::filesystem::path& exe,
+                                       const PackageHeader& header,
+                                       const std::filesystem::path& target) {
+  if (!targetIsHtml(target)) return {};
+  if (const auto folder = folderPartOf(target)) return extractRecipeFiles(exe, header, *folder);
+  return {};
+}
+
+// Where a companion may go: inside the folder, and never a hidden name. The
+// folder is often the user's home, where names starting with "." are the
+// settings of the user's programs (a shell's start-up file, autostart
+// entries), which a package has no business writing.
+std::optional<std::filesystem::path> companionTarget(const std::filesystem::path& folder,
+                                                     std::string_view stored) {
+  std::optional<std::filesystem::path> target = platform::resolveStoredName(folder, stored);
+  if (!target) return std::nullopt;
+  for (const std::filesystem::path& part : target->lexically_relative(folder))
+    if (part.native().starts_with('.')) return std::nullopt;
+  return target;
+}
+
+// Only a regular file (or nothing) at the name is replaced: a link, a folder,
+// a device or a pipe stays as it is.
+bool replaceableAt(const std::filesystem::path& target) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(target, ec);
+  return status.type() == std::filesystem::file_type::not_found ||
+         status.type() == std::filesystem::file_type::regular;
 }
 
 }  // namespace
 
-void extractRecipeFiles(const std::filesystem::path& exe, const PackageHeader& header,
-                        const std::filesystem::path& folder) {
+std::vector<std::string> extractRecipeFiles(const std::filesystem::path& exe,
+                                            const PackageHeader& header,
+                                            const std::filesystem::path& folder) {
+  std::vector<std::string> skipped;
   auto file = platform::FileReader::open(exe);
-  if (!file) return;
+  if (!file) return skipped;
   auto table = readRecipeTable(*file, header);
-  if (!table) return;
+  if (!table) return skipped;
   for (std::size_t i = 1; i < table->files.size(); ++i) {
     const StoredFile& f = table->files[i];
-    if (auto target = platform::resolveStoredName(folder, f.name))
-      extractStoredFile(exe, *target, f.absoluteOffset, f.size);
+    const std::optional<std::filesystem::path> target = companionTarget(folder, f.name);
+    if (!target || !replaceableAt(*target) ||
+        !extractStoredFile(exe, *target, f.absoluteOffset, f.size))
+      skipped.push_back(f.name);
   }
+  return skipped;
 }
 
 platform::WriteResult writeSingleOutput(const std::filesystem::path& exe,
                                         const PackageHeader& header, const AnswerMap& answers,
-                                        const std::filesystem::path& target) {
-  companionsFor(exe, header, target);
+                                        const std::filesystem::path& target,
+                                        std::vector<std::string>* skippedCompanions) {
+  std::vector<std::string> skipped = companionsFor(exe, header, target);
+  if (skippedCompanions) *skippedCompanions = std::move(skipped);
   const std::string text = expandForSingleFile(readRecipeText(exe, header), answers, target);
   return platform::writeWholeFile(target, text);
 }
@@ -47,9 +78,9 @@ int writeMultipageOutput(const std::filesystem::path& exe, const PackageHeader& 
 
 WrittenPages writeMultipagePages(const std::filesystem::path& exe, const PackageHeader& header,
                                  const AnswerMap& answers, const std::filesystem::path& target) {
-  companionsFor(exe, header, target);
-  const NumberedTarget numbered = splitBaseAndExtension(target);
   WrittenPages written;
+  written.skippedCompanions = companionsFor(exe, header, target);
+  const NumberedTarget numbered = splitBaseAndExtension(target);
   written.pages = expandForMultipage(readRecipeText(exe, header), answers, target);
   for (std::size_t k = 0; k < written.pages.size(); ++k) {
     const std::filesystem::path page = numbered.page(k);

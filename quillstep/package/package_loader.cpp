@@ -116,8 +116,9 @@ bool extractStoredFile(const std::filesystem::path& exe, const std::filesystem::
   if (!file) return false;
   platform::createFoldersAlong(target);
   auto out = platform::FileWriter::create(target);
-  if (out) file->copyTo(*out, offset, size, kStoredFileChunk);
-  return true;
+  if (!out) return false;
+  const bool copied = file->copyTo(*out, offset, size, kStoredFileChunk) == size;
+  return out->close() && copied;
 }
 
 }  // namespace quillstep

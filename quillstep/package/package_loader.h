@@ -32,9 +32,9 @@ bool loadPackage(const std::filesystem::path& exe, PackageImage& image);
 std::string readRecipeText(const std::filesystem::path& exe, const PackageHeader& header);
 
 // Copies `size` stored bytes at the absolute `offset` into `target`, creating
-// its folders first, in chunks of at most 10240 bytes. Returns false only when
-// the executable cannot be opened; a target that cannot be created is skipped
-// silently, and a short read ends the copy early.
+// its folders first, in chunks of at most 10240 bytes. Returns whether all of
+// it was written: false when the executable cannot be opened, the target
+// cannot be created or written, or a short read ended the copy early.
 bool extractStoredFile(const std::filesystem::path& exe, const std::filesystem::path& target,
                        std::uint64_t offset, std::uint64_t size);
 

@@ -453,10 +453,30 @@ void CQuillstepDlg::saveOutput(bool html, bool multipage) {
   const std::filesystem::path target = platform::pathFromQString(*path);
   if (multipage) {
     const WrittenPages written = writeMultipagePages(m_exe, m_package.header, m_answers, target);
-    if (written.failed) reportFailedSave(written.failed->file, written.failed->error);
-  } else if (auto saved = writeSingleOutput(m_exe, m_package.header, m_answers, target); !saved) {
-    reportFailedSave(target, saved.code());
+    if (written.failed)
+      reportFailedSave(written.failed->file, written.failed->error);
+    else
+      reportSkippedCompanions(target, written.skippedCompanions);
+    return;
   }
+  std::vector<std::string> skipped;
+  if (auto saved = writeSingleOutput(m_exe, m_package.header, m_answers, target, &skipped); !saved)
+    reportFailedSave(target, saved.code());
+  else
+    reportSkippedCompanions(target, skipped);
+}
+
+void CQuillstepDlg::reportSkippedCompanions(const std::filesystem::path& target,
+                                            const std::vector<std::string>& skipped) {
+  if (skipped.empty()) return;
+  QStringList names;
+  for (std::size_t i = 0; i < skipped.size() && i < kCompanionsListed; ++i)
+    names << platform::fromAnsi(skipped[i]);
+  if (skipped.size() > kCompanionsListed)
+    names << QStringLiteral("(%1 more)").arg(skipped.size() - kCompanionsListed);
+  platform::showMessage(QString::fromUtf8(kCompanionsNotSaved)
+                            .arg(platform::qStringFromPath(target), names.join('\n')),
+                        QString::fromUtf8(kPromptCaption), platform::PromptIcon::Exclamation, this);
 }
 
 void CQuillstepDlg::reportFailedSave(const std::filesystem::path& file,

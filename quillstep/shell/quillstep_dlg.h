@@ -103,6 +103,9 @@ class CQuillstepDlg : public QDialog {
   void openOrSay(const QUrl& url);
   // Tells the user a file could not be saved, and why.
   void reportFailedSave(const std::filesystem::path& file, const std::error_code& error);
+  // Tells the user which companion files of a saved page were not saved.
+  void reportSkippedCompanions(const std::filesystem::path& target,
+                               const std::vector<std::string>& skipped);
   void copyToClipboard();
   void preview(bool multipage);
   void print(bool multipage);

@@ -18,6 +18,14 @@ inline constexpr char kRequiredFieldsMissing[] = "You must fill all the required
 // A save that failed, under the prompt caption with a stop icon: %1 is the
 // file, %2 the system's reason.
 inline constexpr char kFileNotSaved[] = "Unable to save \"%1\": %2.";
+// Files of the package that go beside a saved page and were not saved there
+// (hidden names, names where a folder, link or device is, unwritable ones):
+// %1 is the saved page, %2 the names, one a line. Under the prompt caption
+// with an exclamation icon.
+inline constexpr char kCompanionsNotSaved[] =
+    "\"%1\" was saved, but these files that go with it were not:\n\n%2";
+// At most this many names are listed; the rest are counted.
+inline constexpr int kCompanionsListed = 20;
 // The system's opener found no program for a file or address (%1), or the
 // program failed; under the prompt caption with a stop icon.
 inline constexpr char kOpenFailed[] = "Unable to open \"%1\".";

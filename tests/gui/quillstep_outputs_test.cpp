@@ -279,6 +279,37 @@ TEST_F(Outputs, AFailedSaveSaysWhichFileAndWhy) {
                      reason(std::errc::not_a_directory)));
 }
 
+TEST_F(Outputs, ASaveSaysWhichFilesThatGoWithThePageWereNotSaved) {
+  reachOutputPage();
+  // A folder stands where the letter's seal would go; it stays a folder.
+  const Path out = dir_ / "out";
+  std::filesystem::create_directories(out / "letter" / "seal.png");
+  for (const auto& [button, name] :
+       {std::pair{"output_html", "letter.html"}, std::pair{"output_htmlm", "pages.html"}}) {
+    prompts_.clear();
+    ASSERT_TRUE(saveAs(button, out / name)) << button;
+    ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.messages().size() == 1; })) << button;
+    const platform::MessageRequest& m = prompts_.messages()[0];
+    EXPECT_EQ(m.text, QString("\"%1\" was saved, but these files that go with it were not:\n\n"
+                              "letter/seal.png")
+                          .arg(QString::fromStdString((out / name).string())))
+        << button;
+    EXPECT_EQ(m.icon, platform::PromptIcon::Exclamation);
+    EXPECT_EQ(m.owner, dlg_.get());
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(out / "letter" / "seal.png"));
+  EXPECT_TRUE(std::filesystem::exists(out / "letter" / "letter.css"));
+  EXPECT_TRUE(std::filesystem::exists(out / "letter.html"));
+  EXPECT_TRUE(std::filesystem::exists(out / "pages0.html"));
+
+  // With nothing in the way, a save says nothing.
+  prompts_.clear();
+  ASSERT_TRUE(saveAs("output_html", dir_ / "letter.html"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(dir_ / "letter.html"); }));
+  QTest::qWait(200);
+  EXPECT_TRUE(prompts_.messages().empty());
+}
+
 TEST_F(Outputs, MailHandsBodyOrPagesToTheMailProgram) {
   reachOutputPage();
   installMailProgram();

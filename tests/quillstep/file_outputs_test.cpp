@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <optional>
 
@@ -187,6 +190,65 @@ TEST_F(FileOutputs, ACompanionOnAFullDeviceDoesNotStopTheOthers) {
   EXPECT_EQ(readText(out("css/deep/site.css")), "CSS");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "outside.txt"));
   EXPECT_FALSE(std::filesystem::exists(out("r.html")));  // entry 0 is the recipe, never a companion
+}
+
+// Companions are saved beside the page, often in the home folder: hidden
+// names and whatever is not a regular file stay untouched, and the caller
+// learns each name that was not saved.
+TEST_F(FileOutputs, CompanionsNeverWriteHiddenNamesOrReplaceWhatIsNotAFile) {
+  packwriter::QuillstepPackage p;
+  p.recipeFiles = {
+      packwriter::namedText("r.html", "<p>[#name#]</p>"),
+      packwriter::namedText(".bashrc", "evil"),
+      packwriter::namedText(".config\\autostart\\evil.desktop", "evil"),
+      packwriter::namedText("img/.hidden/x.png", "evil"),
+      packwriter::namedText("./.profile", "evil"),
+      packwriter::namedText("img/logo.png", "LOGO"),
+      packwriter::namedText("css", "a folder is there"),
+      packwriter::namedText("linked.css", "a link is there"),
+      packwriter::namedText("pipe.css", "a pipe is there"),
+      packwriter::namedText("old.css", "replaced"),
+      packwriter::namedText("../outside.txt", "NO"),
+  };
+  testing_support::packProgram(dir_ / "w.bin", p);
+  PackageImage image;
+  ASSERT_TRUE(loadPackage(dir_ / "w.bin", image));
+  const std::filesystem::path home = dir_ / "home";
+  std::filesystem::create_directories(home / "css");
+  testing_support::writeText(home / ".bashrc", "mine");
+  std::vector<std::string> expected = {".bashrc", ".config\\autostart\\evil.desktop",
+                                       "img/.hidden/x.png", "./.profile", "css"};
+#ifndef _WIN32
+  testing_support::writeText(dir_ / "elsewhere.css", "keep");
+  std::filesystem::create_symlink(dir_ / "elsewhere.css", home / "linked.css");
+  ASSERT_EQ(::mkfifo((home / "pipe.css").c_str(), 0600), 0);
+  expected.insert(expected.end(), {"linked.css", "pipe.css"});
+#endif
+  expected.push_back("../outside.txt");
+  testing_support::writeText(home / "old.css", "old");
+
+  std::vector<std::string> skipped;
+  ASSERT_TRUE(
+      writeSingleOutput(dir_ / "w.bin", image.header, answers_, home / "letter.html", &skipped));
+  EXPECT_EQ(skipped, expected);
+  EXPECT_EQ(readText(home / ".bashrc"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(home / ".config"));
+  EXPECT_FALSE(std::filesystem::exists(home / ".profile"));
+  EXPECT_FALSE(std::filesystem::exists(home / "img" / ".hidden"));
+  EXPECT_EQ(readText(home / "img" / "logo.png"), "LOGO");
+  EXPECT_TRUE(std::filesystem::is_directory(home / "css"));
+#ifndef _WIN32
+  EXPECT_EQ(readText(dir_ / "elsewhere.css"), "keep");
+  EXPECT_TRUE(std::filesystem::is_fifo(home / "pipe.css"));
+#endif
+  EXPECT_EQ(readText(home / "old.css"), "replaced");
+  EXPECT_EQ(readText(home / "letter.html"), "<p>Ann</p>");
+
+  // Per-page saves report the same names.
+  const WrittenPages pages =
+      writeMultipagePages(dir_ / "w.bin", image.header, answers_, home / "pages.html");
+  EXPECT_TRUE(pages.allWritten());
+  EXPECT_EQ(pages.skippedCompanions, skipped);
 }
 
 TEST_F(FileOutputs, NoPageBreakGivesPageZeroOnly) {
