@@ -45,6 +45,8 @@ namespace quillstep {
 
 namespace {
 constexpr char kFooterFileName[] = "brd_custom.html";
+// A run's folder in the temporary folder: this and six random characters.
+constexpr char kRunFolderPrefix[] = "vlt_run-";
 }  // namespace
 
 // The dialog's client area below the menu bar; its size drives OnSize.
@@ -98,6 +100,10 @@ CQuillstepDlg::~CQuillstepDlg() {
   // exit wait to refresh the cache; the referral's stop overlaps that wait.
   if (m_referral) m_referral->cancel();
   m_adUpdater.finish();
+  // The run made this folder and alone writes in it; links inside are
+  // removed, never followed.
+  std::error_code ignored;
+  if (!m_runFolder.empty()) std::filesystem::remove_all(m_runFolder, ignored);
 }
 
 bool CQuillstepDlg::initDialog() {
@@ -142,7 +148,7 @@ bool CQuillstepDlg::initDialog() {
     connect(
         m_browser, &platform::BrowserBridge::documentComplete, m_footer,
         [this] {
-          m_footer->load(platform::fileUrlOf(m_temp / kFooterFileName));
+          m_footer->load(platform::fileUrlOf(m_runFolder / kFooterFileName));
           m_footer->show();
         },
         Qt::SingleShotConnection);
@@ -175,7 +181,14 @@ bool CQuillstepDlg::buildPages() {
     return false;
   }
   m_temp = *temp;
-  m_pages = pageFolderFor(m_exe, *temp);
+  const std::optional<std::filesystem::path> runFolder =
+      platform::makeUniqueFolder(m_temp, kRunFolderPrefix);
+  if (!runFolder) {
+    endWithError(QString::fromUtf8(kPagesNotCreated));
+    return false;
+  }
+  m_runFolder = *runFolder;
+  m_pages = pageFolderFor(m_exe, m_runFolder);
   const bool simple = m_package.settings.simpleMode();
   auto sources = readPageSources(m_exe, m_package.header, simple);
   if (!sources) {
@@ -293,7 +306,7 @@ void CQuillstepDlg::showAbout() {
                          m_package.about.description(), m_package.about.linkText(),
                          m_package.about.linkUrl()};
   // The menu comes after the pages, which found the temporary folder.
-  CAboutDialog dialog(about, m_temp, this);
+  CAboutDialog dialog(about, m_runFolder, this);
   dialog.exec();
 }
 
@@ -335,7 +348,7 @@ void CQuillstepDlg::writeFooterPage() {
   footer.builderSiteName = m_deployment.builderSiteName;
   footer.windowWidth = m_package.settings.windowWidth();
   // A footer that cannot be written shows the engine's error page.
-  platform::writeWholeFile(m_temp / kFooterFileName, footerPageText(footer));
+  platform::writeWholeFile(m_runFolder / kFooterFileName, footerPageText(footer));
 }
 
 void CQuillstepDlg::onNew(Done done) {

@@ -125,6 +125,10 @@ class CQuillstepDlg : public QDialog {
   QIcon m_icon;
   PageFolder m_pages;
   std::filesystem::path m_temp;
+  // This run's own folder in m_temp, for the pages it shows in its own views
+  // (steps, footer, About), so that another wizard of the same file name
+  // running at the same time never writes into them; removed at exit.
+  std::filesystem::path m_runFolder;
   ClientArea* m_client = nullptr;
   QWebEngineView* m_view = nullptr;
   platform::BrowserBridge* m_browser = nullptr;

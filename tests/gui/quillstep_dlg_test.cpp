@@ -253,6 +253,53 @@ TEST(QuillstepDialog, FileExitEndsWithZero) {
 
 // The packed program as users start it, stopped by a termination request
 // (a logout, a `kill`) while an advert shows.
+// The first file under `folder` whose name ends with `suffix`.
+std::optional<std::filesystem::path> findUnder(const std::filesystem::path& folder,
+                                               const std::string& suffix) {
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().filename().string().ends_with(suffix)) return it->path();
+  return std::nullopt;
+}
+
+// Two different wizards, both named "setup", running at the same time: each
+// shows only the pages it built, and leaves none behind.
+TEST(QuillstepDialog, TwoWizardsOfTheSameNameKeepTheirPagesApart) {
+  TempDir dirA, dirB;
+  platform::ScriptedPrompts prompts;
+  auto wizard = [](const char* who) {
+    auto p = testing_support::sampleWizard();
+    p.fields[0].prompt = std::string(who) + " asks who";
+    p.fields[1].prompt = std::string(who) + " asks what";
+    return p;
+  };
+  auto a = std::make_unique<CQuillstepDlg>(packOnStub(dirA, wizard("Wizard A"), "setup"));
+  ASSERT_TRUE(a->initDialog());
+  auto b = std::make_unique<CQuillstepDlg>(packOnStub(dirB, wizard("Wizard B"), "setup"));
+  ASSERT_TRUE(b->initDialog());
+  EXPECT_NE(a->pageFolder().interfaceFolder, b->pageFolder().interfaceFolder);
+  a->show();
+  QWebEngineView* view = a->browser()->view();
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
+  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(gui_test::typeInto(view, "tag_name", "Ann"));
+  ASSERT_TRUE(gui_test::clickElement(view, "button_next"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step1.html"); }));
+  ASSERT_TRUE(gui_test::waitForDocument(view));
+  EXPECT_TRUE(gui_test::pageText(view).contains("Wizard A asks what"));
+  EXPECT_FALSE(gui_test::pageText(view).contains("Wizard B"));
+
+  const auto folderA = a->pageFolder().interfaceFolder.parent_path();
+  const auto folderB = b->pageFolder().interfaceFolder.parent_path();
+  a.reset();
+  EXPECT_FALSE(std::filesystem::exists(folderA));
+  EXPECT_TRUE(std::filesystem::exists(b->pageFolder().interfaceFolder));
+  b.reset();
+  EXPECT_FALSE(std::filesystem::exists(folderB));
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
 class StoppedWizard : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -300,21 +347,22 @@ class StoppedWizard : public ::testing::Test {
 };
 
 TEST_F(StoppedWizard, AStopDuringTheStartAdvertEndsBeforeThePages) {
-  const auto program = launch(true, false);
+  launch(true, false);
   ASSERT_TRUE(gui_test::waitUntil(
       [&] { return std::filesystem::exists(temp_ / "vlt_temp" / "index.html"); }, 30000));
   QTest::qWait(1500);  // the advert is up
   EXPECT_TRUE(stopEnds());
-  EXPECT_FALSE(std::filesystem::exists(
-      quillstep::stepPagePath(quillstep::pageFolderFor(program, temp_), 0)));
+  EXPECT_FALSE(findUnder(temp_, "_step0.html"));
 }
 
 TEST_F(StoppedWizard, AStopEndsWithoutTheExitAdvert) {
-  const auto program = launch(false, true);
-  const auto firstPage = quillstep::stepPagePath(quillstep::pageFolderFor(program, temp_), 0);
-  ASSERT_TRUE(gui_test::waitUntil([&] { return std::filesystem::exists(firstPage); }, 30000));
+  launch(false, true);
+  ASSERT_TRUE(
+      gui_test::waitUntil([&] { return findUnder(temp_, "_step0.html").has_value(); }, 30000));
   QTest::qWait(1500);  // the window is up
   EXPECT_TRUE(stopEnds());
+  // The run's pages went with it.
+  EXPECT_FALSE(findUnder(temp_, "_step0.html"));
   EXPECT_FALSE(std::filesystem::exists(temp_ / "vlt_temp" / "index.html"));
   // A run keeps nothing in the user's home (no shader cache, no profile).
   EXPECT_TRUE(std::filesystem::is_empty(home_));
@@ -330,14 +378,8 @@ TEST_F(StoppedWizard, AFolderPlantedUnderThePrivateNameDoesNotStopTheWizard) {
   ASSERT_EQ(::chown(planted.c_str(), 12345, 12345), 0)
       << "needs root to plant another user's folder";
   launch(false, false);
-  const auto stepPageUnderTemp = [&] {
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(temp_, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (it->path().filename().string().ends_with("_step0.html")) return true;
-    return false;
-  };
-  EXPECT_TRUE(gui_test::waitUntil(stepPageUnderTemp, 30000));
+  EXPECT_TRUE(
+      gui_test::waitUntil([&] { return findUnder(temp_, "_step0.html").has_value(); }, 30000));
   EXPECT_TRUE(std::filesystem::is_empty(planted));
   EXPECT_TRUE(stopEnds());
 }
