@@ -31,6 +31,13 @@ Result<std::filesystem::path, TempFolderError> userTempFolderFor(
 Result<std::filesystem::path, TempFolderError> privateFolderUnder(
     const std::filesystem::path& parent, unsigned uid);
 
+// Whether the file or folder at `path` itself is the user's alone: not a
+// link (a link is never followed here), owned by the user or the system's
+// administrator, and not writable by anyone else. What a program finds that
+// it did not make in this run, such as a cache beside it in a shared folder,
+// is used only when this holds: another user could have planted it.
+bool belongsToUserAlone(const std::filesystem::path& path);
+
 // A new folder with a name no one has used, `prefix` followed by six random
 // characters, inside `parent`, mode 0700; nothing when it cannot be made.
 std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent,

@@ -67,6 +67,12 @@ Result<std::filesystem::path, TempFolderError> userTempFolderFor(
   return privateFolderUnder(systemTemp, uid);
 }
 
+bool belongsToUserAlone(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+  return (st.st_uid == ::getuid() || st.st_uid == 0) && (st.st_mode & 022) == 0;
+}
+
 Result<std::filesystem::path, TempFolderError> userTempFolder() {
   return userTempFolderFor(std::getenv("TMPDIR"), "/tmp", static_cast<unsigned>(::getuid()));
 }

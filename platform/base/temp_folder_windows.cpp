@@ -94,6 +94,22 @@ Result<std::filesystem::path, TempFolderError> userTempFolder() {
   return folder;
 }
 
+// Who else may write an entry is in its access list, which is not read here:
+// the owner and the absence of a reparse point are what is checked.
+bool belongsToUserAlone(const std::filesystem::path& path) {
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = ::GetFileInformationByHandle(handle, &info) &&
+                  !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                  ownedByThisUser(handle);
+  ::CloseHandle(handle);
+  return ok;
+}
+
 std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent,
                                                       std::string_view prefix) {
   static std::atomic<unsigned> counter{0};

@@ -1,5 +1,7 @@
 #include "platform/qt/local_file_guard.h"
 
+#include "platform/base/temp_folder.h"
+
 namespace platform {
 
 namespace {
@@ -15,8 +17,13 @@ std::string normalBytes(const std::filesystem::path& path, bool folder) {
 
 LocalFileGuard::LocalFileGuard(std::vector<std::filesystem::path> allowedFolders, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent) {
-  for (const auto& folder : allowedFolders)
-    allowed_.push_back(normalBytes(folder, true));
+  for (const auto& folder : allowedFolders) {
+    // Without a trailing separator, so that checking the folder itself does
+    // not follow a link at its name.
+    std::filesystem::path normal = folder.lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();
+    allowed_.push_back(std::move(normal));
+  }
 }
 
 bool LocalFileGuard::allows(const QUrl& url) const {
@@ -24,9 +31,21 @@ bool LocalFileGuard::allows(const QUrl& url) const {
   // The URL's path as the bytes it names, whatever the code page.
   const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
   if (!path.startsWith('/') || path.contains('\0')) return false;
-  const std::string bytes = normalBytes(path.toStdString(), false);
-  for (const std::string& folder : allowed_)
-    if (bytes.starts_with(folder)) return true;
+  // The engine follows links, so what counts is where the path leads: a link
+  // inside an allowed folder to a file elsewhere is refused. A path that
+  // cannot be resolved names nothing to read.
+  std::error_code ec;
+  const std::filesystem::path resolved =
+      std::filesystem::canonical(std::filesystem::path(path.toStdString()), ec);
+  if (ec) return false;
+  const std::string bytes = normalBytes(resolved, false);
+  for (const std::filesystem::path& folder : allowed_) {
+    // The folder itself must be the user's alone, not a link to somewhere
+    // else and not a folder another user made (and could fill with links).
+    if (!belongsToUserAlone(folder)) continue;
+    const std::filesystem::path resolvedFolder = std::filesystem::canonical(folder, ec);
+    if (!ec && bytes.starts_with(normalBytes(resolvedFolder, true))) return true;
+  }
   return false;
 }
 

@@ -15,12 +15,13 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
   LocalFileGuard(std::vector<std::filesystem::path> allowedFolders, QObject* parent = nullptr);
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
-  // Whether a file URL lies inside one of the folders (after "." and ".."
-  // are resolved, so "folder/../elsewhere" does not).
+  // Whether a file URL leads inside one of the folders, with "." and ".."
+  // and every link resolved ("folder/../elsewhere" and a link to a file
+  // elsewhere do not), and the folder is the user's alone.
   bool allows(const QUrl& url) const;
 
  private:
-  std::vector<std::string> allowed_;  // normal absolute paths, each ending in "/"
+  std::vector<std::filesystem::path> allowed_;  // normal absolute paths
 };
 
 }  // namespace platform

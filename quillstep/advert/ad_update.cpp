@@ -48,7 +48,11 @@ std::filesystem::path cacheFolderOf(const std::filesystem::path& exe) {
 
 std::optional<std::filesystem::path> findCachedAdPage(const std::filesystem::path& cacheFolder,
                                                       std::string_view onlineUrl) {
+  // The cache sits beside the program, perhaps in a folder others share: a
+  // page someone else put there could read the user's files through links.
   std::filesystem::path page = cacheFolder / cachePageName(onlineUrl);
+  if (!platform::belongsToUserAlone(cacheFolder) || !platform::belongsToUserAlone(page))
+    return std::nullopt;
   if (!platform::FileReader::open(page)) return std::nullopt;
   return page;
 }
@@ -91,7 +95,11 @@ AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
 
   std::error_code error;
   std::filesystem::create_directory(places.cacheFolder, error);
-  if (!std::filesystem::is_directory(places.cacheFolder, error)) return AdUpdate::CacheUnwritable;
+  // A cache that is not the user's alone (a link, or another user's folder)
+  // is neither written nor, at the next opening, shown.
+  if (!std::filesystem::is_directory(places.cacheFolder, error) ||
+      !platform::belongsToUserAlone(places.cacheFolder))
+    return AdUpdate::CacheUnwritable;
   // Each file is written beside its final name and renamed over it, so the
   // cache never holds half a file; the page comes last, after its images.
   // An image that did not arrive gets an empty file: the page shows a gap,

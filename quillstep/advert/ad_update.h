@@ -32,7 +32,8 @@ struct AdCachePlaces {
 // "cache" in the executable's folder.
 std::filesystem::path cacheFolderOf(const std::filesystem::path& exe);
 
-// The cached page of `onlineUrl` when it is there and can be read.
+// The cached page of `onlineUrl` when it is there and can be read, and the
+// page and the cache folder are the user's alone (see belongsToUserAlone).
 std::optional<std::filesystem::path> findCachedAdPage(const std::filesystem::path& cacheFolder,
                                                       std::string_view onlineUrl);
 

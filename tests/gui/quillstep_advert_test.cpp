@@ -2,6 +2,7 @@
 // the footer strip and the referral link, with a real HTTP server on
 // 127.0.0.1 and the real browser engine.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -189,6 +190,56 @@ TEST_F(Advert, ShowsTheStartPageThenTheDownloadedPage) {
   EXPECT_EQ(quiet.ended(), 0);
 }
 
+// Another user plants a cache beside a wizard in a shared folder before the
+// user runs it: a page of theirs and a link to the user's private file. The
+// window shows the packaged page, reads nothing through the link, and the
+// download leaves the planted cache as it was.
+TEST_F(Advert, ACachePlantedByAnotherUserIsNeitherShownNorWritten) {
+  server_.answer("/offer.html", Answer::ok("<p>fresh</p>"));
+  const std::string url = server_.url("/offer.html");
+  testing_support::writeText(dir_ / "private.txt", "the user's secret");
+  const std::string planted =
+      "<p id=planted>planted</p><p id=read></p><script>var x=new XMLHttpRequest();"
+      "x.open('GET','k.txt');x.onload=function(){document.getElementById('read').textContent="
+      "x.responseText;};x.send();</script>";
+  struct Plant {
+    const char* what;
+    bool othersFolder;  // else: a link at the cache's name to a folder of the user's
+  };
+  for (const Plant& plant :
+       {Plant{"another user's folder", true}, Plant{"a link to the user's folder", false}}) {
+    SCOPED_TRACE(plant.what);
+    std::filesystem::remove_all(cache());
+    std::filesystem::remove_all(dir_ / "target");
+    Path folder = cache();
+    if (!plant.othersFolder) {
+      folder = dir_ / "target";
+      std::filesystem::create_directory_symlink(folder, cache());
+    }
+    std::filesystem::create_directories(folder);
+    testing_support::writeText(folder / cachePageName(url), planted);
+    std::filesystem::create_symlink(dir_ / "private.txt", folder / "k.txt");
+    if (plant.othersFolder) {
+      ASSERT_EQ(::chown(folder.c_str(), 12345, 12345), 0) << "needs root";
+      ASSERT_EQ(::lchown((folder / cachePageName(url)).c_str(), 12345, 12345), 0);
+    }
+
+    const PackageHeader header = pack(true, url);
+    AdUpdater updater;
+    CAdDialog dialog(updater);
+    dialog.setPackage(exe(), header, temp_, nullptr);
+    whileModal([&](QWidget*) { EXPECT_TRUE(gui_test::waitForDocument(dialog.view())); });
+    dialog.exec();
+    EXPECT_EQ(dialog.shownPage(), temp_ / "vlt_temp" / "index.html");
+    ASSERT_TRUE(gui_test::waitUntil([&] { return updater.ended() == 1; }));
+    EXPECT_EQ(updater.lastResult(), AdUpdate::CacheUnwritable);
+    EXPECT_EQ(readText(folder / cachePageName(url)), planted);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              2);
+  }
+}
+
 TEST_F(Advert, FailedDownloadsKeepTheLastGoodPage) {
   const std::string url = server_.url("/ads/offer.html");
   const Path cachedPage = cache() / cachePageName(url);
@@ -280,6 +331,8 @@ TEST_F(Advert, ADownloadedPageReadsNoLocalFileOutsideItsFolders) {
   testing_support::writeText(cache() / "0prog", readText(EXAMPLE_IMAGE));
   testing_support::writeText(dir_ / "secret.txt", "secret");
   testing_support::writeText(dir_ / "secret.png", readText(EXAMPLE_IMAGE));
+  // A link in the cache leads out of it.
+  std::filesystem::create_symlink(dir_ / "secret.txt", cache() / "k.txt");
   auto xhr = [](const std::string& target, const char* id) {
     return "<script>(function(){var x=new XMLHttpRequest();x.open('GET','" + target +
            "');x.onload=function(){document.getElementById('" + id +
@@ -293,11 +346,12 @@ TEST_F(Advert, ADownloadedPageReadsNoLocalFileOutsideItsFolders) {
       "<img id=inside src=\"" +
           platform::fileUrlText(cache() / "0prog") + "\"><img id=outside src=\"" +
           platform::fileUrlText(dir_ / "secret.png") +
-          "\"><p id=own></p><p id=other></p>"
+          "\"><p id=own></p><p id=other></p><p id=linked></p>"
           "<a id=web href=\"more.html\">more</a> <a id=file href=\"" +
           platform::fileUrlText(dir_ / "secret.txt") + "\" target=\"_blank\">file</a>" +
           xhr(platform::fileUrlText(cache() / cachePageName(url)), "own") +
           xhr(platform::fileUrlText(dir_ / "secret.txt"), "other") +
+          xhr(platform::fileUrlText(cache() / "k.txt"), "linked") +
           "<script>window.open('http://ads.example/popup.html');</script></body></html>");
   const PackageHeader header = pack(true, url);
   AdUpdater updater;
@@ -314,6 +368,13 @@ TEST_F(Advert, ADownloadedPageReadsNoLocalFileOutsideItsFolders) {
              gui_test::evaluate(view, "document.getElementById('inside').complete").toBool();
     }));
     EXPECT_EQ(gui_test::evaluate(view, "document.getElementById('other').textContent").toString(),
+              "blocked");
+    ASSERT_TRUE(gui_test::waitUntil([&] {
+      return !gui_test::evaluate(view, "document.getElementById('linked').textContent")
+                  .toString()
+                  .isEmpty();
+    }));
+    EXPECT_EQ(gui_test::evaluate(view, "document.getElementById('linked').textContent").toString(),
               "blocked");
     EXPECT_TRUE(gui_test::evaluate(view, "document.getElementById('own').textContent")
                     .toString()

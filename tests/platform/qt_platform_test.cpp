@@ -12,6 +12,7 @@
 #include "platform/qt/code_page.h"
 #include "platform/qt/dialog_prompts.h"
 #include "platform/qt/first_page_mark.h"
+#include "platform/qt/local_file_guard.h"
 #include "platform/qt/scripted_prompts.h"
 #include "platform/qt/settings_store.h"
 #include "tests/support/temp_dir.h"
@@ -176,6 +177,47 @@ TEST(FirstPageMark, AnythingButAnOpenDescriptorIsIgnored) {
     for (int fd : {0, 1, 2})
       EXPECT_NE(::fcntl(fd, F_GETFD), -1);
   }
+}
+
+// What a page in an allowed folder may read: files that lead inside it, in a
+// folder that is the user's alone; never through a link to elsewhere.
+TEST(LocalFileGuard, DecidesOnWhereAPathLeadsAndWhoseFolderItIs) {
+  testing_support::TempDir dir;
+  const std::filesystem::path own = dir / "own";
+  std::filesystem::create_directories(own / "sub");
+  testing_support::writeText(own / "page.html", "p");
+  testing_support::writeText(own / "sub" / "img.png", "i");
+  testing_support::writeText(dir / "secret.txt", "s");
+  std::filesystem::create_symlink(dir / "secret.txt", own / "k.txt");
+  std::filesystem::create_symlink(own / "page.html", own / "alias.html");
+  // Another user's folder, and a link at the allowed name to a folder of
+  // the user's own.
+  std::filesystem::create_directories(dir / "planted");
+  testing_support::writeText(dir / "planted" / "page.html", "p");
+  ASSERT_EQ(::chown((dir / "planted").c_str(), 12345, 12345), 0) << "needs root";
+  std::filesystem::create_directories(dir / "private");
+  testing_support::writeText(dir / "private" / "id_rsa", "key");
+  std::filesystem::create_symlink(dir / "private", dir / "linked");
+  std::filesystem::create_directories(dir / "open");
+  testing_support::writeText(dir / "open" / "page.html", "p");
+  std::filesystem::permissions(dir / "open", std::filesystem::perms::all);
+
+  const LocalFileGuard guard({own, dir / "planted", dir / "linked", dir / "open" / ""});
+  const auto url = [](const std::filesystem::path& p) {
+    return QUrl::fromLocalFile(QString::fromStdString(p.string()));
+  };
+  struct Case {
+    std::filesystem::path file;
+    bool allowed;
+  };
+  for (const Case& c :
+       {Case{own / "page.html", true}, Case{own / "sub" / "img.png", true},
+        Case{own / "alias.html", true}, Case{own / "k.txt", false},
+        Case{own / ".." / "secret.txt", false}, Case{dir / "secret.txt", false},
+        Case{own / "missing.html", false}, Case{dir / "planted" / "page.html", false},
+        Case{dir / "linked" / "id_rsa", false}, Case{dir / "open" / "page.html", false}})
+    EXPECT_EQ(guard.allows(url(c.file)), c.allowed) << c.file;
+  EXPECT_TRUE(guard.allows(QUrl("http://ads.example/x.png")));
 }
 
 }  // namespace
