@@ -1,6 +1,9 @@
 // Applies a batch of [index, property, text] changes to the elements of the
-// document by index. innerText of a text area sets its value.
-(function (changes) {
+// document by index. innerText of a text area sets its value. With an
+// address, only a document at exactly that address is changed: another page
+// may have taken the frame's place since the host read it.
+(function (changes, onlyAt) {
+  if (onlyAt && location.href !== onlyAt) return 0;
   var all = document.getElementsByTagName('*');
   var applied = 0;
   for (var i = 0; i < changes.length; ++i) {

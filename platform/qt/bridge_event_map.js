@@ -32,6 +32,15 @@
   }
 
   if (isTop) {
+    // The document is there to click in once it is parsed, whatever its
+    // images and frames still wait for: the host takes clicks from then on.
+    if (isLocal) {
+      var href = location.href;
+      if (document.readyState === 'loading')
+        document.addEventListener('DOMContentLoaded', function () { deliver('ready', href); });
+      else
+        deliver('ready', href);
+    }
     new QWebChannel(qt.webChannelTransport, function (channel) {
       receiver = channel.objects.hostBridge;
       for (var i = 0; i < waiting.length; ++i) receiver.onEvent(waiting[i][0], waiting[i][1]);

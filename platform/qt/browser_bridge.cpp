@@ -103,9 +103,15 @@ BrowserBridge::BrowserBridge(QWebEngineView* view, Clicks clicks)
     page_->scripts().insert(script);
   }
 
-  connect(page_, &QWebEnginePage::loadStarted, this, [this] { ++generation_; });
+  connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+    ++generation_;
+    readyAnnounced_ = false;
+  });
   connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     leaving_ = false;
+    // A document without the host script (a web page, or a program that maps
+    // no clicks) is ready when its load ends.
+    announceReady(page_->url());
     // The mark comes before the program's own handling of the page.
     if (firstPage_ && page_->url() == *firstPage_) markFirstPage(page_->url(), ok);
     emit documentComplete(page_->url(), ok);
@@ -124,7 +130,7 @@ void BrowserBridge::navigate(const QString& pathOrUrl) {
 
 void BrowserBridge::navigate(const QUrl& url) {
   if (!firstPage_) firstPage_ = url;
-  leave();
+  leave(url);
   page_->load(url);
 }
 
@@ -137,20 +143,29 @@ void BrowserBridge::navigateInCharset(const QUrl& url, const QString& charset) {
     return navigate(url);
   const QByteArray bytes = file.readAll();
   if (!firstPage_) firstPage_ = url;
-  leave();
+  leave(url);
   page_->setContent(bytes, QStringLiteral("text/html;charset=") + charset, url);
 }
 
 void BrowserBridge::showHtml(const QString& html, const QUrl& baseUrl) {
-  leave();
+  leave(baseUrl);
   page_->setHtml(html, baseUrl);
 }
 
-void BrowserBridge::leave() {
+void BrowserBridge::leave(const QUrl& target) {
   // Answers still on their way from the page being left are stale from now
   // on, whenever the engine gets round to reporting the new load.
   leaving_ = true;
+  leavingFor_ = target.adjusted(QUrl::RemoveFragment);
+  // The engine reports no new start while an earlier load is still going.
+  readyAnnounced_ = false;
   ++generation_;
+}
+
+void BrowserBridge::announceReady(const QUrl& url) {
+  if (readyAnnounced_) return;
+  readyAnnounced_ = true;
+  emit documentReady(url);
 }
 
 void BrowserBridge::onClick(const QString& id, std::function<void()> handler) {
@@ -165,6 +180,15 @@ void BrowserBridge::onClickAsync(const QString& id, ClickHandler handler) {
 }
 
 void BrowserBridge::receiveEvent(const QString& type, const QString& id) {
+  if (type == QLatin1String("ready")) {
+    // The new document is parsed: clicks are its own from now on, though an
+    // image or frame of it may keep the load from ending for a long time.
+    const bool navigatedHere = QUrl(id).adjusted(QUrl::RemoveFragment) == leavingFor_;
+    if (leaving_ && !navigatedHere) return;  // the page being left got there late
+    leaving_ = false;
+    announceReady(page_->url());
+    return;
+  }
   if (type != QLatin1String("click")) return;
   emit clickReported(id);
   if (leaving_) return;
@@ -216,31 +240,35 @@ void BrowserBridge::snapshot(const QString& idPrefix, SnapshotDone done) {
   static const QString source = resourceText(QStringLiteral(":/platform/bridge_snapshot.js"));
   const quint64 generation = generation_;
   QPointer<BrowserBridge> self(this);
-  page_->runJavaScript(source + '(' + jsonArg({idPrefix}).mid(1).chopped(1) + ')', kHostScriptWorld,
-                       [self, generation, done = std::move(done)](const QVariant& result) {
-                         if (!self) return;
-                         std::optional<PageSnapshot> snapshot;
-                         if (generation == self->generation_ && result.isValid()) {
-                           snapshot.emplace();
-                           for (const QVariant& item : result.toList()) {
-                             const QVariantList e = item.toList();
-                             if (e.size() != 4) continue;
-                             PageElement el;
-                             el.index = e[0].toInt();
-                             el.id = toAnsi(e[1].toString());
-                             el.isInput = e[2].toInt() != 0;
-                             el.text = toAnsi(e[3].toString());
-                             snapshot->push_back(std::move(el));
-                           }
-                         }
-                         // Answers come inside the engine's dispatch too (see
-                         // receiveEvent); a page left meanwhile makes one stale.
-                         later(self,
-                               [self, generation, done, snapshot = std::move(snapshot)]() mutable {
-                                 if (generation != self->generation_) snapshot.reset();
-                                 done(std::move(snapshot));
-                               });
-                       });
+  page_->runJavaScript(
+      source + '(' + jsonArg({idPrefix}).mid(1).chopped(1) + ')', kHostScriptWorld,
+      [self, generation, done = std::move(done)](const QVariant& result) {
+        if (!self) return;
+        std::optional<PageSnapshot> snapshot;
+        const QVariantList answer = result.toList();
+        const QString href = answer.size() == 2 ? answer[0].toString() : QString();
+        const bool own = !self->fieldDocuments_ || self->fieldDocuments_(QUrl(href));
+        if (generation == self->generation_ && answer.size() == 2 && own) {
+          snapshot.emplace();
+          for (const QVariant& item : answer[1].toList()) {
+            const QVariantList e = item.toList();
+            if (e.size() != 4) continue;
+            PageElement el;
+            el.index = e[0].toInt();
+            el.id = toAnsi(e[1].toString());
+            el.isInput = e[2].toInt() != 0;
+            el.text = toAnsi(e[3].toString());
+            snapshot->push_back(std::move(el));
+          }
+        }
+        // Answers come inside the engine's dispatch too (see receiveEvent);
+        // a page left meanwhile makes one stale.
+        later(self, [self, generation, href, done, snapshot = std::move(snapshot)]() mutable {
+          if (generation != self->generation_) snapshot.reset();
+          if (snapshot) self->snapshotHref_ = href;
+          done(std::move(snapshot));
+        });
+      });
 }
 
 void BrowserBridge::apply(const std::vector<ElementChange>& changes, Done done) {
@@ -251,11 +279,16 @@ void BrowserBridge::apply(const std::vector<ElementChange>& changes, Done done) 
     if (c.innerText) batch.append(QJsonArray{c.index, "innerText", fromAnsi(*c.innerText)});
     if (c.className) batch.append(QJsonArray{c.index, "className", fromAnsi(*c.className)});
   }
+  // With field documents named, changes go only into the document the last
+  // snapshot read (and found to be one of them).
+  const QString onlyAt = fieldDocuments_ ? snapshotHref_ : QString();
+  if (fieldDocuments_ && onlyAt.isEmpty()) batch = {};
   QPointer<BrowserBridge> self(this);
-  page_->runJavaScript(source + '(' + jsonArg(batch) + ')', kHostScriptWorld,
-                       [self, done = std::move(done)](const QVariant&) {
-                         if (self && done) later(self, done);
-                       });
+  page_->runJavaScript(
+      source + '(' + jsonArg(batch) + ',' + jsonArg({onlyAt}).mid(1).chopped(1) + ')',
+      kHostScriptWorld, [self, done = std::move(done)](const QVariant&) {
+        if (self && done) later(self, done);
+      });
 }
 
 }  // namespace platform

@@ -44,8 +44,7 @@ class BrowserPage : public QWebEnginePage {
 // The page is reached asynchronously, so clicks are queued and handled one at
 // a time in the order they came; a handler holds the queue until it calls its
 // `done`. Clicks that arrive after the bridge started a navigation, and before
-// the new document finished loading, belong to the page being left and are
-// dropped.
+// the new document is parsed, belong to the page being left and are dropped.
 class BrowserBridge : public QObject {
   Q_OBJECT
  public:
@@ -95,6 +94,13 @@ class BrowserBridge : public QObject {
   void snapshot(const QString& idPrefix, SnapshotDone done);
   // Applies the changes by element index; `done` runs afterwards.
   void apply(const std::vector<ElementChange>& changes, Done done = {});
+  // Which documents hold fields the program may read and fill: with this
+  // set, a snapshot of any other document (a web page a link or frame put in
+  // the view) comes back empty-handed, and changes go only into the document
+  // the last snapshot read, at its exact address.
+  void setFieldDocuments(std::function<bool(const QUrl&)> isFieldDocument) {
+    fieldDocuments_ = std::move(isFieldDocument);
+  }
 
   bool busy() const { return handling_; }
   int queuedClicks() const { return static_cast<int>(pending_.size()); }
@@ -102,13 +108,19 @@ class BrowserBridge : public QObject {
  signals:
   // Every document that finished loading in the main frame.
   void documentComplete(const QUrl& url, bool ok);
+  // Once for each document of the main frame, as soon as it is parsed (for
+  // a local page with the host script) or else when its load ends: its
+  // elements are there to read and fill, whatever its pictures and frames
+  // still wait for.
+  void documentReady(const QUrl& url);
   // Every click the page reported, mapped or not.
   void clickReported(const QString& id);
 
  private:
   friend class BridgeReceiver;
   void receiveEvent(const QString& type, const QString& id);
-  void leave();
+  void leave(const QUrl& target);
+  void announceReady(const QUrl& url);
   void pump();
   void handlerFinished(quint64 ticket);
 
@@ -124,7 +136,11 @@ class BrowserBridge : public QObject {
   bool pumping_ = false;
   quint64 ticket_ = 0;
   quint64 generation_ = 0;  // bumped when a document starts loading
-  bool leaving_ = false;    // the bridge navigated and the new page has not loaded
+  bool leaving_ = false;    // the bridge navigated and the new page is not parsed yet
+  QUrl leavingFor_;         // the address it navigated to
+  bool readyAnnounced_ = false;
+  std::function<bool(const QUrl&)> fieldDocuments_;
+  QString snapshotHref_;  // the address of the document the last snapshot read
   std::optional<QUrl> firstPage_;
 };
 

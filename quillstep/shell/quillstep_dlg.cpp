@@ -113,7 +113,16 @@ bool CQuillstepDlg::initDialog() {
   // The page event map. The view loads nothing before step 0: the window is
   // shown only after this sequence, and a failure ends the dialog unshown.
   mapPageEvents();
-  connect(m_browser, &platform::BrowserBridge::documentComplete, this,
+  // Fields are read and filled only in the step page on show: a web page that
+  // a banner's link or frame brought into the view may declare the same ids,
+  // and must never receive the answers.
+  m_browser->setFieldDocuments([this](const QUrl& url) {
+    return m_currentStep >= 0 && url.adjusted(QUrl::RemoveFragment) ==
+                                     platform::fileUrlOf(stepPagePath(m_pages, m_currentStep));
+  });
+  // The answers go into a page as soon as its fields are there, not when its
+  // last picture arrives: the user may be typing by then.
+  connect(m_browser, &platform::BrowserBridge::documentReady, this,
           [this] { fillFieldsFromAnswers(); });
 
   setWindowIcon(m_icon);
@@ -146,7 +155,7 @@ bool CQuillstepDlg::initDialog() {
   if (m_package.trailer.customTextEnabled() || settings.builderLink()) {
     writeFooterPage();
     connect(
-        m_browser, &platform::BrowserBridge::documentComplete, m_footer,
+        m_browser, &platform::BrowserBridge::documentReady, m_footer,
         [this] {
           m_footer->load(platform::fileUrlOf(m_runFolder / kFooterFileName));
           m_footer->show();
