@@ -1,8 +1,12 @@
 #include "platform/qt/browser_bridge.h"
 
+#include <chrono>
+
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QWebChannel>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
@@ -55,7 +59,34 @@ void later(QObject* context, F&& f) {
 
 }  // namespace
 
-BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePage(parent) {
+namespace {
+
+// How long after the user's click or key a request still counts as theirs.
+constexpr qint64 kUserActionMs = 1000;
+
+qint64 steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool isWebOrMail(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+         scheme == QLatin1String("mailto");
+}
+
+// What the engine itself may load.
+bool isLoadable(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  for (const char* own : {"http", "https", "file", "data", "about", "blob", "qrc"})
+    if (scheme == QLatin1String(own)) return true;
+  return false;
+}
+
+}  // namespace
+
+BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
   // Package pages are as trusted as the program: like any browser, they show
   // web-hosted images and frames and follow redirects to the web. Web pages
   // themselves still cannot read local files; the engine refuses that.
@@ -65,21 +96,46 @@ BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePag
   // given their charset (navigateInCharset).
   settings()->setDefaultTextEncoding(QString::fromStdString(CodePage::ansi().name()));
   connect(this, &QWebEnginePage::newWindowRequested, this,
-          [newWindows](QWebEngineNewWindowRequest& request) {
+          [this](QWebEngineNewWindowRequest& request) {
             const QUrl url = request.requestedUrl();
-            const QString scheme = url.scheme().toLower();
-            if (newWindows == NewWindows::Any) {
+            if (isWebOrMail(url) && request.isUserInitiated() && userJustActed())
               openExternally(url);
-              return;
-            }
-            const bool webOrMail = scheme == QLatin1String("http") ||
-                                   scheme == QLatin1String("https") ||
-                                   scheme == QLatin1String("mailto");
-            if (webOrMail && request.isUserInitiated()) openExternally(url);
           });
+  qApp->installEventFilter(this);
+}
+
+BrowserPage::~BrowserPage() {
+  qApp->removeEventFilter(this);
+}
+
+bool BrowserPage::userJustActed() const {
+  return lastInputMs_ >= 0 && steadyMs() - lastInputMs_ <= kUserActionMs;
+}
+
+bool BrowserPage::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress) return false;
+  if (type == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+    return false;
+  for (QObject* o = watched; o; o = o->parent()) {
+    if (o == parent()) {
+      lastInputMs_ = steadyMs();
+      break;
+    }
+  }
+  return false;
 }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  if (!isLoadable(url)) {
+    // The engine would hand an address it cannot load to the desktop's
+    // handler for it, whoever asked.
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 &&
+        type == NavigationTypeLinkClicked && userJustActed())
+      openExternally(url);
+    return false;
+  }
   if (hook_ && !hook_(url, type, isMainFrame)) return false;
   return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }

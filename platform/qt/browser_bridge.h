@@ -16,25 +16,34 @@ class QWebEngineView;
 namespace platform {
 
 // The page class of every view: hands each navigation request to a hook
-// (the program's before-navigate handling) and sends new-window requests to
-// the user's browser.
+// (the program's before-navigate handling), and hands the desktop only what
+// the user asked for. New windows go to the user's browser for web and mail
+// addresses, and only after a click or key of the user's in the view, so no
+// script, in the page or a frame of it, opens windows of its own accord. The
+// engine loads web, file and data addresses; a mail link the user followed
+// goes to the mail program; every other scheme (smb:, ssh:, a program's own
+// handler) is refused, so a page cannot start handlers through the desktop.
 class BrowserPage : public QWebEnginePage {
   Q_OBJECT
  public:
   using NavigationHook = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
-  // Which new windows a page may open in the user's browser: any address,
-  // or (for pages that may have come from the web) web and mail addresses,
-  // and only when the user asked for them with a click or a key, so a page's
-  // script cannot open windows of its own accord.
-  enum class NewWindows { Any, WebOnly };
-  explicit BrowserPage(QObject* parent, NewWindows newWindows = NewWindows::Any);
+  // `parent` is the view: the user's input is watched in it.
+  explicit BrowserPage(QObject* parent);
+  ~BrowserPage() override;
   void setNavigationHook(NavigationHook hook) { hook_ = std::move(hook); }
+
+  // Whether the user clicked or pressed a key in the view a moment ago: a
+  // request that comes now may be the user's; one that comes at another time
+  // is a script's.
+  bool userJustActed() const;
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   NavigationHook hook_;
+  qint64 lastInputMs_ = -1;  // on the steady clock
 };
 
 // What the programs ask of an embedded HTML view: navigate, document

@@ -26,12 +26,18 @@ CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
       m_bridge(new platform::BrowserBridge(this, platform::BrowserBridge::Clicks::NotReported)) {
   setContextMenuPolicy(Qt::NoContextMenu);
   m_bridge->page()->setNavigationHook(
-      [this](const QUrl& url, QWebEnginePage::NavigationType, bool) {
+      [this](const QUrl& url, QWebEnginePage::NavigationType type, bool) {
         // Escaped as the page wrote it, so names keep their bytes.
         const QString address = QString::fromLatin1(url.toEncoded());
         if (std::holds_alternative<LetBrowserNavigate>(ActionFor(address))) return true;
+        // Forms, programs and PDF files are the reader's to ask for: a link
+        // or form the reader just clicked, in the page or a frame of it. A
+        // script that sends a frame to such an address gets nothing.
+        const bool readersClick = (type == QWebEnginePage::NavigationTypeLinkClicked ||
+                                   type == QWebEnginePage::NavigationTypeFormSubmitted) &&
+                                  m_bridge->page()->userJustActed();
         // The dialogs and programs wait until the browser has its answer.
-        QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
+        if (readersClick) QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
         return false;
       });
   qApp->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "tests/gui/gui_helpers.h"
 
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -124,6 +125,16 @@ bool clickSelector(QWebEngineView* view, const QString& selector) {
 
 QString pageText(QWebEngineView* view) {
   return evaluate(view, "document.body ? document.body.innerText : ''").toString();
+}
+
+DesktopSchemeRecorder::DesktopSchemeRecorder(QStringList schemes) : schemes_(std::move(schemes)) {
+  for (const QString& scheme : schemes_)
+    QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+DesktopSchemeRecorder::~DesktopSchemeRecorder() {
+  for (const QString& scheme : schemes_)
+    QDesktopServices::unsetUrlHandler(scheme);
 }
 
 }  // namespace gui_test

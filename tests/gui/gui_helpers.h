@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 class QWebEngineView;
 
@@ -51,5 +55,23 @@ bool clickSelector(QWebEngineView* view, const QString& selector);
 
 // The page's visible text.
 QString pageText(QWebEngineView* view);
+
+// While it lives, takes the desktop's part for the given schemes: every
+// address the desktop would be asked to open with one is recorded instead
+// (the engine hands schemes it cannot load to the desktop).
+class DesktopSchemeRecorder : public QObject {
+  Q_OBJECT
+ public:
+  explicit DesktopSchemeRecorder(QStringList schemes);
+  ~DesktopSchemeRecorder() override;
+  const std::vector<QUrl>& urls() const { return urls_; }
+
+ public slots:
+  void open(const QUrl& url) { urls_.push_back(url); }
+
+ private:
+  QStringList schemes_;
+  std::vector<QUrl> urls_;
+};
 
 }  // namespace gui_test

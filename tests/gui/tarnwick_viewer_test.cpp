@@ -401,6 +401,47 @@ TEST_F(Viewer, AFailedStartDeletesNothingOutsideItsOwnFolder) {
   EXPECT_EQ(testing_support::readText(work / "doc.pdf"), "the user's document");
 }
 
+// A frame of an ebook page whose script sends itself to a form link, PDF
+// files and desktop handlers gets no dialog and opens nothing; the reader's
+// own click on the same form link still saves the form.
+TEST_F(Viewer, AFramesScriptIsNotTakenForTheReadersClicks) {
+  packwriter::TarnwickPackage p;
+  p.title = "Frames";
+  const std::string form = "http://forms.vellumkeep.example/?f=plan.xls";
+  p.files = {
+      testing_support::ebookFile("index.html",
+                                 "<html><body><iframe src=\"frame.html\"></iframe>"
+                                 "<a id=form href=\"" +
+                                     form + "\">form</a></body></html>"),
+      testing_support::ebookFile(
+          "frame.html",
+          "<html><body><script>var hops = ['" + form +
+              "', 'guide.pdf', 'other.pdf', 'http://pdf.example/x.pdf', 'smb://files.example/s', "
+              "'ssh://shell.example/'];"
+              "hops.forEach(function (h, i) { setTimeout(function () { location.href = h; }, "
+              "200 * (i + 1)); });"
+              "window.open('http://pop.example/');"
+              "</script></body></html>"),
+      testing_support::ebookFile("plan.xls", "sheet"),
+      testing_support::ebookFile("guide.pdf", "%PDF"),
+      testing_support::ebookFile("other.pdf", "%PDF")};
+  gui_test::DesktopSchemeRecorder desktop({"smb", "ssh"});
+  setTerms("Frames", 1);
+  ASSERT_EQ(start(merge(p)), CTarnwickApp::Start::Shown);
+  ASSERT_TRUE(waitForPage("index.html"));
+  QTest::qWait(2500);
+  EXPECT_TRUE(prompts_.fileRequests().empty());
+  EXPECT_TRUE(prompts_.messages().empty());
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(desktop.urls().empty());
+
+  prompts_.chooseNext(QString::fromStdString((dir_ / "copy.xls").string()));
+  ASSERT_TRUE(gui_test::clickElement(view(), "form"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.fileRequests().size() == 1; }));
+  EXPECT_EQ(prompts_.fileRequests()[0].title, "Select where to save the new form");
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
 TEST_F(Viewer, AFormLinkSavesOnlyTheEbooksOwnFiles) {
   packwriter::TarnwickPackage p;
   p.title = "Forms";
