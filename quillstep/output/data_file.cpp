@@ -136,7 +136,9 @@ platform::WriteResult DataFileStore::save(const std::filesystem::path& path) con
 }
 
 bool DataFileStore::load(const std::filesystem::path& path) {
-  auto bytes = platform::readWholeFile(path);
+  const std::optional<platform::FileReader> file = platform::FileReader::open(path);
+  if (!file || file->size() > kMaxDataFileBytes) return false;
+  auto bytes = file->readExact(0, file->size());
   if (!bytes) return false;
   parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   return true;

@@ -5,6 +5,7 @@
 #include "platform/base/ascii.h"
 #include "platform/base/replace_all.h"
 #include "quillstep/output/marker_scanner.h"
+#include "quillstep/output/substitution.h"
 #include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 
@@ -66,35 +67,36 @@ bool targetIsHtml(const std::filesystem::path& target) {
   return true;
 }
 
-std::string expandForSingleFile(std::string recipe, const AnswerMap& answers,
-                                const std::filesystem::path& target) {
-  substituteAnswers(recipe, answers, targetIsHtml(target));
+std::optional<std::string> expandForSingleFile(std::string recipe, const AnswerMap& answers,
+                                               const std::filesystem::path& target) {
+  if (!substituteAnswers(recipe, answers, targetIsHtml(target))) return std::nullopt;
   removeBrandableMarkers(recipe);
   removeAll(recipe, kPageBreak);
   removeAll(recipe, kScreenBreak);
   return recipe;
 }
 
-std::vector<std::string> expandForMultipage(std::string recipe, const AnswerMap& answers,
-                                            const std::filesystem::path& target) {
+std::optional<std::vector<std::string>> expandForMultipage(std::string recipe,
+                                                           const AnswerMap& answers,
+                                                           const std::filesystem::path& target) {
   removeAll(recipe, kLink1);
   removeAll(recipe, kScreenBreak);
-  substituteAnswers(recipe, answers, targetIsHtml(target));
+  if (!substituteAnswers(recipe, answers, targetIsHtml(target))) return std::nullopt;
   removeBrandableMarkers(recipe);
   return splitPages(recipe);
 }
 
-std::string expandForClipboard(std::string recipe, const AnswerMap& answers,
-                               unsigned outputButtons) {
+std::optional<std::string> expandForClipboard(std::string recipe, const AnswerMap& answers,
+                                              unsigned outputButtons) {
   const bool html = (outputButtons & kHtmlOutputButtons) != 0;
-  substituteAnswers(recipe, answers, html);
+  if (!substituteAnswers(recipe, answers, html)) return std::nullopt;
   removeAll(recipe, kPageBreak);
   removeAll(recipe, kScreenBreak);
   return recipe;
 }
 
-std::string expandForMailBody(std::string recipe, const AnswerMap& answers) {
-  substituteAnswers(recipe, answers, false);
+std::optional<std::string> expandForMailBody(std::string recipe, const AnswerMap& answers) {
+  if (!substituteAnswers(recipe, answers, false)) return std::nullopt;
   removeAll(recipe, kPageBreak);
   removeAll(recipe, kScreenBreak);
   removeAll(recipe, kLink1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +32,15 @@ std::vector<std::string> splitPages(const std::string& text);
 // ".html" in any letter case.
 bool targetIsHtml(const std::filesystem::path& target);
 
-// The four expansions of the recipe text used by the outputs.
-std::string expandForSingleFile(std::string recipe, const AnswerMap& answers,
-                                const std::filesystem::path& target);
-std::vector<std::string> expandForMultipage(std::string recipe, const AnswerMap& answers,
-                                            const std::filesystem::path& target);
-std::string expandForClipboard(std::string recipe, const AnswerMap& answers,
-                               unsigned outputButtons);
-std::string expandForMailBody(std::string recipe, const AnswerMap& answers);
+// The four expansions of the recipe text used by the outputs. Each is empty
+// (nullopt) when the answers would make it longer than kMaxExpandedBytes.
+std::optional<std::string> expandForSingleFile(std::string recipe, const AnswerMap& answers,
+                                               const std::filesystem::path& target);
+std::optional<std::vector<std::string>> expandForMultipage(std::string recipe,
+                                                           const AnswerMap& answers,
+                                                           const std::filesystem::path& target);
+std::optional<std::string> expandForClipboard(std::string recipe, const AnswerMap& answers,
+                                              unsigned outputButtons);
+std::optional<std::string> expandForMailBody(std::string recipe, const AnswerMap& answers);
 
 }  // namespace quillstep

@@ -67,8 +67,10 @@ platform::WriteResult writeSingleOutput(const std::filesystem::path& exe,
                                         std::vector<std::string>* skippedCompanions) {
   std::vector<std::string> skipped = companionsFor(exe, header, target);
   if (skippedCompanions) *skippedCompanions = std::move(skipped);
-  const std::string text = expandForSingleFile(readRecipeText(exe, header), answers, target);
-  return platform::writeWholeFile(target, text);
+  const std::optional<std::string> text =
+      expandForSingleFile(readRecipeText(exe, header), answers, target);
+  if (!text) return platform::fail(std::make_error_code(std::errc::file_too_large));
+  return platform::writeWholeFile(target, *text);
 }
 
 int writeMultipageOutput(const std::filesystem::path& exe, const PackageHeader& header,
@@ -81,7 +83,13 @@ WrittenPages writeMultipagePages(const std::filesystem::path& exe, const Package
   WrittenPages written;
   written.skippedCompanions = companionsFor(exe, header, target);
   const NumberedTarget numbered = splitBaseAndExtension(target);
-  written.pages = expandForMultipage(readRecipeText(exe, header), answers, target);
+  std::optional<std::vector<std::string>> pages =
+      expandForMultipage(readRecipeText(exe, header), answers, target);
+  if (!pages) {
+    written.failed = FailedWrite{target, std::make_error_code(std::errc::file_too_large)};
+    return written;
+  }
+  written.pages = std::move(*pages);
   for (std::size_t k = 0; k < written.pages.size(); ++k) {
     const std::filesystem::path page = numbered.page(k);
     auto result = platform::writeWholeFile(page, written.pages[k]);

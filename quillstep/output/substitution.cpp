@@ -24,7 +24,8 @@ std::string withHtmlBreaks(const std::string& value) {
 }
 
 // One name's turn done directly: scan the text as it stands, left to right.
-void substituteOneName(std::string& text, const std::string& placeholder, const std::string& value,
+// False, with the text unchanged, when the result would pass the limit.
+bool substituteOneName(std::string& text, const std::string& placeholder, const std::string& value,
                        const LeadBytes& lead) {
   std::string out;
   std::size_t copied = 0;
@@ -33,6 +34,7 @@ void substituteOneName(std::string& text, const std::string& placeholder, const 
   while (i < text.size()) {
     if (run % 2 == 0 && text.compare(i, placeholder.size(), placeholder) == 0) {
       out.append(text, copied, i - copied);
+      if (out.size() + value.size() > kMaxExpandedBytes) return false;
       out += value;
       i += placeholder.size();
       copied = i;
@@ -42,9 +44,11 @@ void substituteOneName(std::string& text, const std::string& placeholder, const 
     run = lead.isLead(static_cast<unsigned char>(text[i])) ? run + 1 : 0;
     ++i;
   }
-  if (copied == 0) return;
+  if (copied == 0) return true;
+  if (out.size() + (text.size() - copied) > kMaxExpandedBytes) return false;
   out.append(text, copied, std::string::npos);
   text.swap(out);
+  return true;
 }
 
 // The whole substitution over a list of text segments, so that each
@@ -63,7 +67,8 @@ class Substituter {
   Substituter(std::string& text, const LeadBytes& lead)
       : text_(text), lead_(lead), anyLead_(lead.any()) {}
 
-  void run(const AnswerMap& answers, bool htmlLineBreaks) {
+  // False when the result would pass the limit.
+  bool run(const AnswerMap& answers, bool htmlLineBreaks) {
     for (const auto& [name, entry] : answers) {
       if (!fastName(name)) continue;
       ids_.emplace(name, static_cast<int>(names_.size()));
@@ -71,6 +76,7 @@ class Substituter {
       window_ = std::max(window_, name.size() + 4);
     }
     byName_.resize(names_.size());
+    size_ = text_.size();
     segment(store(std::move(text_)));
 
     for (const auto& [name, entry] : answers) {
@@ -81,14 +87,16 @@ class Substituter {
                   : std::string_view(entry.value);
       auto id = ids_.find(name);
       if (id != ids_.end()) {
-        fastTurn(id->second, value);
+        if (!fastTurn(id->second, value)) return false;
       } else {
         std::string flat = flatten();
-        substituteOneName(flat, "[#" + name + "#]", std::string(value), lead_);
+        if (!substituteOneName(flat, "[#" + name + "#]", std::string(value), lead_)) return false;
+        size_ = flat.size();
         segment(store(std::move(flat)));
       }
     }
     text_ = flatten();
+    return true;
   }
 
  private:
@@ -232,7 +240,7 @@ class Substituter {
     return run % 2 == 0;
   }
 
-  void fastTurn(int id, std::string_view value) {
+  bool fastTurn(int id, std::string_view value) {
     listed_.clear();
     listed_.swap(byName_[static_cast<std::size_t>(id)]);
     ++stamp_;
@@ -245,8 +253,15 @@ class Substituter {
       if (startsCharacterAt(c)) matches_.push_back(c);
     }
     const std::size_t length = names_[static_cast<std::size_t>(id)].size() + 4;
-    for (int c : matches_)
+    for (int c : matches_) {
+      // The text and its list of pieces stay within bounds: a value repeated
+      // without end (or one made of "[#" pairs, a piece each) would take all
+      // the memory there is.
+      size_ = size_ - length + value.size();
+      if (size_ > kMaxExpandedBytes || segs_.size() > kMaxPieces) return false;
       replace(c, length, value);
+    }
+    return true;
   }
 
   // Replaces `length` bytes from the start of candidate c with value.
@@ -327,7 +342,11 @@ class Substituter {
     return out;
   }
 
+  // At most this many pieces of text are kept while replacing.
+  static constexpr std::size_t kMaxPieces = 4u << 20;
+
   std::string& text_;
+  std::size_t size_ = 0;  // the length of the text as it stands
   const LeadBytes& lead_;
   const bool anyLead_;
   std::deque<std::string> arena_;
@@ -349,10 +368,12 @@ class Substituter {
 
 }  // namespace
 
-void substituteAnswers(std::string& text, const AnswerMap& answers, bool htmlLineBreaks,
+bool substituteAnswers(std::string& text, const AnswerMap& answers, bool htmlLineBreaks,
                        const LeadBytes& lead) {
-  if (answers.empty() || text.find("[#") == std::string::npos) return;
-  Substituter(text, lead).run(answers, htmlLineBreaks);
+  if (answers.empty() || text.find("[#") == std::string::npos) return true;
+  if (Substituter(text, lead).run(answers, htmlLineBreaks)) return true;
+  text.clear();
+  return false;
 }
 
 }  // namespace quillstep

@@ -25,6 +25,7 @@
 #include "quillstep/output/expansion.h"
 #include "quillstep/output/file_outputs.h"
 #include "quillstep/output/mail_request.h"
+#include "quillstep/output/substitution.h"
 #include "quillstep/output/temp_outputs.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/shell/about_dialog.h"
@@ -247,12 +248,14 @@ void CQuillstepDlg::mapPageEvents() {
             handler = [this, multipage] { multipage ? mailPages() : mailBody(); };
             break;
         }
-        m_browser->onClick(id, std::move(handler));
+        // Whatever an output needs more memory than there is for, the run
+        // and its answers go on.
+        m_browser->onClick(id, [this, handler = std::move(handler)] { runGuarded(handler); });
         break;
       }
       case PageCommand::Preview: {
         const bool multipage = kOutputButtons[static_cast<std::size_t>(entry.slot)].multipage;
-        m_browser->onClick(id, [this, multipage] { preview(multipage); });
+        m_browser->onClick(id, [this, multipage] { runGuarded([&] { preview(multipage); }); });
         break;
       }
     }
@@ -510,8 +513,10 @@ void CQuillstepDlg::reportFailedSave(const std::filesystem::path& file,
 }
 
 void CQuillstepDlg::copyToClipboard() {
-  const QString text = platform::fromAnsi(expandForClipboard(
-      readRecipeText(m_exe, m_package.header), m_answers, m_package.settings.outputButtons()));
+  const std::optional<std::string> expanded = expandForClipboard(
+      readRecipeText(m_exe, m_package.header), m_answers, m_package.settings.outputButtons());
+  if (!expanded) return reportTooLarge();
+  const QString text = platform::fromAnsi(*expanded);
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(text);
   // Another program may hold the clipboard; then there is nothing to report.
@@ -534,9 +539,10 @@ void CQuillstepDlg::print(bool multipage) {
 }
 
 void CQuillstepDlg::mailBody() {
-  const std::string body =
-      platform::fromAnsi(expandForMailBody(readRecipeText(m_exe, m_package.header), m_answers))
-          .toStdString();
+  const std::optional<std::string> expanded =
+      expandForMailBody(readRecipeText(m_exe, m_package.header), m_answers);
+  if (!expanded) return reportTooLarge();
+  const std::string body = platform::fromAnsi(*expanded).toStdString();
   MailRequest request = bodyMail(body, outputFolder(m_temp) / std::filesystem::path(kMailBodyName));
   // A body file that cannot be written is not attached in its stale form.
   if (request.bodyFileText &&
@@ -606,8 +612,10 @@ void CQuillstepDlg::onSaveAs(Done done) {
                           // A failed save keeps any earlier file, and says so.
                           if (path) {
                             const std::filesystem::path file = platform::pathFromQString(*path);
-                            if (auto saved = saveAnswers(m_answers, file); !saved)
-                              reportFailedSave(file, saved.code());
+                            runGuarded([&] {
+                              if (auto saved = saveAnswers(m_answers, file); !saved)
+                                reportFailedSave(file, saved.code());
+                            });
                           }
                           done();
                         });
@@ -617,10 +625,37 @@ void CQuillstepDlg::onSaveAs(Done done) {
 void CQuillstepDlg::onOpen(Done done) {
   const std::optional<QString> path =
       platform::askForFile(dataFileRequest(platform::FileRequest::Kind::Open, this));
-  DataFileStore store;
-  if (!path || !store.load(platform::pathFromQString(*path))) return done();
-  std::move(store).applyTo(m_answers);
+  if (!path) return done();
+  // The store is filled aside and taken only when whole, so a file that
+  // fails (unreadable, too large, or more than memory holds) leaves the
+  // answers as they were.
+  bool loaded = false;
+  runGuarded([&] {
+    DataFileStore store;
+    if (!store.load(platform::pathFromQString(*path))) {
+      platform::showMessage(QString::fromUtf8(kDataFileNotOpened).arg(*path),
+                            QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
+      return;
+    }
+    std::move(store).applyTo(m_answers);
+    loaded = true;
+  });
+  if (!loaded) return done();
   fillFieldsFromAnswers(done);
+}
+
+void CQuillstepDlg::runGuarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::bad_alloc&) {
+    platform::showMessage(QString::fromUtf8(kOutOfMemory), QString::fromUtf8(kPromptCaption),
+                          platform::PromptIcon::Stop, this);
+  }
+}
+
+void CQuillstepDlg::reportTooLarge() {
+  platform::showMessage(QString::fromUtf8(kOutputTooLarge).arg(kMaxExpandedBytes >> 20),
+                        QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
 }
 
 }  // namespace quillstep

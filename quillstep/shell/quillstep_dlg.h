@@ -103,6 +103,11 @@ class CQuillstepDlg : public QDialog {
   void openOrSay(const QUrl& url);
   // Tells the user a file could not be saved, and why.
   void reportFailedSave(const std::filesystem::path& file, const std::error_code& error);
+  // Runs a command; when it needs more memory than there is, says so and
+  // goes on with the answers as they were.
+  void runGuarded(const std::function<void()>& command);
+  // Tells the user an output would be too large to make.
+  void reportTooLarge();
   // Tells the user which companion files of a saved page were not saved.
   void reportSkippedCompanions(const std::filesystem::path& target,
                                const std::vector<std::string>& skipped);

@@ -16,6 +16,7 @@
 #include "platform/base/byte_io.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
+#include "platform/qt/external_open.h"
 #include "platform/qt/scripted_prompts.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/shell/ad_dialog.h"
@@ -339,6 +340,107 @@ TEST(QuillstepDialog, AWebPageInTheViewNeverReceivesTheAnswers) {
     }
   }
   EXPECT_EQ(dlg.answers().at("name").value, "Ann");
+}
+
+// A frame on a question page whose script, with no click of the user's,
+// opens pop-ups and sends itself and the page to addresses the desktop has
+// handlers for: nothing reaches the desktop. A link the user clicks still
+// goes to the browser.
+TEST(QuillstepDialog, AFramesScriptHandsNothingToTheDesktop) {
+  testing_support::HttpTestServer server;
+  server.answer("/frame.html",
+                testing_support::HttpTestServer::Answer::ok(
+                    "<html><body><script>"
+                    "for (var i = 0; i < 5; ++i) window.open('http://pop.example/' + i);"
+                    "window.open('smb://files.example/share');"
+                    "setTimeout(function(){ location.href = 'ssh://shell.example/'; }, 200);"
+                    "setTimeout(function(){ top.location.href = 'smb://files.example/x'; }, 400);"
+                    "setTimeout(function(){ location.href = 'mailto:a@b.example'; }, 600);"
+                    "</script></body></html>"));
+  gui_test::DesktopSchemeRecorder desktop({"smb", "ssh", "mailto"});
+  std::vector<QUrl> opened;
+  platform::setExternalOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  auto p = testing_support::sampleWizard();
+  p.fields[0].prompt = "<iframe src=\"" + server.url("/frame.html") +
+                       "\"></iframe><a id=site href=\"http://site.example/\" "
+                       "target=\"_blank\">Site</a> Who?";
+  {
+    CQuillstepDlg dlg(packOnStub(dir, p));
+    ASSERT_TRUE(dlg.initDialog());
+    dlg.show();
+    QWebEngineView* view = dlg.browser()->view();
+    ASSERT_TRUE(
+        gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
+    ASSERT_TRUE(gui_test::waitForDocument(view));
+    ASSERT_TRUE(gui_test::waitUntil(
+        [&] {
+          for (const auto& r : server.requests())
+            if (r.path == "/frame.html") return true;
+          return false;
+        },
+        5000));
+    QTest::qWait(2500);
+    EXPECT_TRUE(opened.empty()) << opened.front().toString().toStdString();
+    EXPECT_TRUE(desktop.urls().empty()) << desktop.urls().front().toString().toStdString();
+    EXPECT_TRUE(view->url().toString().endsWith("_step0.html"));
+    ASSERT_TRUE(gui_test::clickElement(view, "site"));
+    EXPECT_TRUE(gui_test::waitUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened.front(), QUrl("http://site.example/"));
+  }
+  platform::setExternalOpener({});
+}
+
+// A recipe that names a field 200,000 times, with a long answer, and a
+// 100 GB file of answers: each command says it cannot, and the typed
+// answers stay.
+TEST(QuillstepDialog, OutputsAndFilesTooLargeForMemoryAreRefusedAndTheAnswersStay) {
+  TempDir dir;
+  platform::ScriptedPrompts prompts;
+  auto p = testing_support::sampleWizard();
+  std::string recipe;
+  for (int i = 0; i < 200000; ++i)
+    recipe += "[#name#]";
+  p.recipeFiles[0] = packwriter::namedText("letter.html", recipe);
+  CQuillstepDlg dlg(packOnStub(dir, p));
+  ASSERT_TRUE(dlg.initDialog());
+  dlg.show();
+  QWebEngineView* view = dlg.browser()->view();
+  const std::string longAnswer(1000, 'x');
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
+  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(gui_test::typeInto(view, "tag_name", QString::fromStdString(longAnswer)));
+  ASSERT_TRUE(gui_test::clickElement(view, "button_next"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step1.html"); }));
+  ASSERT_TRUE(gui_test::waitForDocument(view));
+  // The last question's page holds the outputs.
+  ASSERT_TRUE(gui_test::clickElement(view, "output_clipboard"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts.messages().size() == 1; }));
+  EXPECT_EQ(prompts.messages()[0].text,
+            "With these answers the text would be larger than 64 MB, too large to make.");
+  EXPECT_EQ(prompts.messages()[0].icon, platform::PromptIcon::Stop);
+
+  const auto huge = dir / "huge.dff";
+  testing_support::writeText(huge, "name=Bob\n");
+  std::filesystem::resize_file(huge, 100ull << 30);
+  prompts.chooseNext(QString::fromStdString(huge.string()));
+  QAction* open = nullptr;
+  for (QAction* top : dlg.findChild<QMenuBar*>()->actions())
+    for (QAction* item : top->menu()->actions())
+      if (item->text() == "&Open...") open = item;
+  ASSERT_TRUE(open);
+  open->trigger();
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts.messages().size() == 2; }));
+  EXPECT_EQ(prompts.messages()[1].text,
+            QString("Unable to open \"%1\": it cannot be read, or it is too large to be a file "
+                    "of answers.")
+                .arg(QString::fromStdString(huge.string())));
+  EXPECT_EQ(dlg.answers().at("name").value, longAnswer);
+  EXPECT_TRUE(view->url().toString().endsWith("_step1.html"));
 }
 
 // The first file under `folder` whose name ends with `suffix`.

@@ -103,6 +103,28 @@ TEST(DataFile, EveryByteAndAnyLengthRoundTrip) {
   EXPECT_EQ(text.find('\n'), text.size() - 1);  // one line, whatever the value holds
 }
 
+// A file of answers far larger than any could be (sparse: it takes no disk)
+// is refused, not read into memory.
+TEST(DataFile, AHugeFileIsRefusedAndTheStoreStaysAsItWas) {
+  TempDir dir;
+  testing_support::writeText(dir / "huge.dff", "name=Bob\n");
+  std::error_code ec;
+  std::filesystem::resize_file(dir / "huge.dff", 100ull << 30, ec);
+  if (ec) GTEST_SKIP() << "no sparse file here: " << ec.message();
+  DataFileStore store;
+  store.add("name", "Ann");
+  EXPECT_FALSE(store.load(dir / "huge.dff"));
+  AnswerMap answers;
+  answers["name"] = AnswerEntry{0, ""};
+  store.applyTo(answers);
+  EXPECT_EQ(answers["name"].value, "Ann");
+  // At the limit a file still loads.
+  testing_support::writeText(dir / "big.dff", "name=Cy\n");
+  std::filesystem::resize_file(dir / "big.dff", DataFileStore::kMaxDataFileBytes, ec);
+  ASSERT_FALSE(ec);
+  EXPECT_TRUE(store.load(dir / "big.dff"));
+}
+
 TEST(DataFile, AFailedSaveKeepsTheGoodFile) {
   TempDir dir;
   const auto file = dir / "answers.dff";

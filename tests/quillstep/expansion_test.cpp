@@ -128,6 +128,42 @@ TEST(SubstituteAnswers, MatchesTheReferenceModelOnGeneratedInput) {
   }
 }
 
+// A recipe naming one field a million times, with a long answer, would make
+// a text larger than memory: every expansion refuses it instead, at once.
+TEST(SubstituteAnswers, ARepeatedLongAnswerIsRefusedBeforeItFillsMemory) {
+  std::string recipe;
+  for (int i = 0; i < 200000; ++i)
+    recipe += "[#a#]";
+  AnswerMap answers;
+  answers["a"] = {0, std::string(1000, 'x')};
+  EXPECT_FALSE(expandForClipboard(recipe, answers, 0));
+  EXPECT_FALSE(expandForMailBody(recipe, answers));
+  EXPECT_FALSE(expandForSingleFile(recipe, answers, "out.html"));
+  EXPECT_FALSE(expandForMultipage(recipe, answers, "out.html"));
+  // The same through a name the fast path does not take.
+  std::string odd;
+  for (int i = 0; i < 200000; ++i)
+    odd += "[#b[#]";
+  AnswerMap oddAnswers;
+  oddAnswers["b["] = {0, std::string(1000, 'y')};
+  std::string text = odd;
+  EXPECT_FALSE(substituteAnswers(text, oddAnswers, false));
+  EXPECT_TRUE(text.empty());
+  // A value of "[#" pairs would make a piece of each: bounded too.
+  std::string pairs;
+  for (int i = 0; i < 20000; ++i)
+    pairs += "[#a#]";
+  answers["a"].value.clear();
+  for (int i = 0; i < 300; ++i)
+    answers["a"].value += "[#";
+  EXPECT_FALSE(expandForClipboard(pairs, answers, 0));
+  // Up to the limit all is made.
+  answers["a"] = {0, std::string(100, 'z')};
+  const auto made = expandForClipboard(recipe, answers, 0);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->size(), 200000u * 100u);
+}
+
 TEST(BrandableMarkers, AreRemovedUnlessTheyEncloseAPlaceholder) {
   struct Case {
     const char* text;

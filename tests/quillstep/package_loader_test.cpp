@@ -245,17 +245,19 @@ TEST(StoredFiles, ExtractionCopiesInChunksAndCreatesFolders) {
   EXPECT_TRUE(std::equal(out.begin(), out.end(), big.begin() + 5, big.end()));
   EXPECT_EQ(out.size(), big.size() - 5);
 
-  // A size past the end copies what is there; an existing file is replaced.
-  EXPECT_TRUE(extractStoredFile(dir / "exe", dir / "a" / "b" / "out.bin", big.size() - 3, 1000));
+  // A size past the end copies what is there and says the copy fell short;
+  // an existing file is replaced.
+  EXPECT_FALSE(extractStoredFile(dir / "exe", dir / "a" / "b" / "out.bin", big.size() - 3, 1000));
   EXPECT_EQ(testing_support::readBytes(dir / "a" / "b" / "out.bin").size(), 3u);
 
   // No executable: failure and nothing created.
   EXPECT_FALSE(extractStoredFile(dir / "nope", dir / "c" / "x.bin", 0, 1));
   EXPECT_FALSE(std::filesystem::exists(dir / "c"));
 
-  // A target that cannot be created is skipped, still a success.
+  // A target that cannot be created is left as it is, and reported.
   std::filesystem::create_directories(dir / "dir-in-the-way");
-  EXPECT_TRUE(extractStoredFile(dir / "exe", dir / "dir-in-the-way", 0, 10));
+  EXPECT_FALSE(extractStoredFile(dir / "exe", dir / "dir-in-the-way", 0, 10));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "dir-in-the-way"));
 }
 
 }  // namespace
