@@ -135,13 +135,15 @@ platform::WriteResult DataFileStore::save(const std::filesystem::path& path) con
   return platform::replaceFile(path, text());
 }
 
-bool DataFileStore::load(const std::filesystem::path& path) {
+platform::Result<platform::Done, DataFileStore::LoadError> DataFileStore::load(
+    const std::filesystem::path& path) {
   const std::optional<platform::FileReader> file = platform::FileReader::open(path);
-  if (!file || file->size() > kMaxDataFileBytes) return false;
+  if (!file) return platform::fail(LoadError::Unreadable);
+  if (file->size() > kMaxDataFileBytes) return platform::fail(LoadError::TooLarge);
   auto bytes = file->readExact(0, file->size());
-  if (!bytes) return false;
+  if (!bytes) return platform::fail(LoadError::Unreadable);
   parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  return true;
+  return platform::Done{};
 }
 
 void DataFileStore::applyTo(AnswerMap& answers) const& {

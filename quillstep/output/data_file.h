@@ -32,9 +32,10 @@ class DataFileStore {
   // so a write that fails never leaves a half-written file in place of a good
   // one. A failure carries the system's reason.
   platform::WriteResult save(const std::filesystem::path& path) const;
-  // Reads the file; false (and the store unchanged) when it cannot be read
-  // or is larger than kMaxDataFileBytes, which no file of answers comes near.
-  bool load(const std::filesystem::path& path);
+  // Reads the file; a failure leaves the store unchanged. A file larger than
+  // kMaxDataFileBytes, which no file of answers comes near, is not read.
+  enum class LoadError { Unreadable, TooLarge };
+  platform::Result<platform::Done, LoadError> load(const std::filesystem::path& path);
   static constexpr std::uint64_t kMaxDataFileBytes = 64u << 20;
 
   // Sets the answers the store names; other names and other answers, and

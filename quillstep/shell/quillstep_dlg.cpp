@@ -632,9 +632,12 @@ void CQuillstepDlg::onOpen(Done done) {
   bool loaded = false;
   runGuarded([&] {
     DataFileStore store;
-    if (!store.load(platform::pathFromQString(*path))) {
-      platform::showMessage(QString::fromUtf8(kDataFileNotOpened).arg(*path),
-                            QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
+    // A file that cannot be read is passed over in silence, as a cancel is;
+    // one too large to be a file of answers is worth a word.
+    if (auto read = store.load(platform::pathFromQString(*path)); !read) {
+      if (read.code() == DataFileStore::LoadError::TooLarge)
+        platform::showMessage(QString::fromUtf8(kDataFileTooLarge).arg(*path),
+                              QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
       return;
     }
     std::move(store).applyTo(m_answers);

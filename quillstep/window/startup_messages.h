@@ -27,15 +27,15 @@ inline constexpr char kCompanionsNotSaved[] =
 // At most this many names are listed; the rest are counted.
 inline constexpr int kCompanionsListed = 20;
 // An output the answers would make longer than the program builds (%1 is
-// the limit in MB); a command that ran out of memory; a file of answers that
-// could not be read (%1, the file) or is too large to be one. Under the
-// prompt caption with a stop icon; the answers stay as they were.
+// the limit in MB); a command that ran out of memory; a file of answers too
+// large to be one (%1, the file). Under the prompt caption with a stop icon;
+// the answers stay as they were.
 inline constexpr char kOutputTooLarge[] =
     "With these answers the text would be larger than %1 MB, too large to make.";
 inline constexpr char kOutOfMemory[] =
     "There is not enough memory to finish this. Your answers are kept.";
-inline constexpr char kDataFileNotOpened[] =
-    "Unable to open \"%1\": it cannot be read, or it is too large to be a file of answers.";
+inline constexpr char kDataFileTooLarge[] =
+    "Unable to open \"%1\": it is too large to be a file of answers.";
 // The system's opener found no program for a file or address (%1), or the
 // program failed; under the prompt caption with a stop icon.
 inline constexpr char kOpenFailed[] = "Unable to open \"%1\".";

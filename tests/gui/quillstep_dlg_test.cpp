@@ -436,8 +436,7 @@ TEST(QuillstepDialog, OutputsAndFilesTooLargeForMemoryAreRefusedAndTheAnswersSta
   open->trigger();
   ASSERT_TRUE(gui_test::waitUntil([&] { return prompts.messages().size() == 2; }));
   EXPECT_EQ(prompts.messages()[1].text,
-            QString("Unable to open \"%1\": it cannot be read, or it is too large to be a file "
-                    "of answers.")
+            QString("Unable to open \"%1\": it is too large to be a file of answers.")
                 .arg(QString::fromStdString(huge.string())));
   EXPECT_EQ(dlg.answers().at("name").value, longAnswer);
   EXPECT_TRUE(view->url().toString().endsWith("_step1.html"));

@@ -113,7 +113,9 @@ TEST(DataFile, AHugeFileIsRefusedAndTheStoreStaysAsItWas) {
   if (ec) GTEST_SKIP() << "no sparse file here: " << ec.message();
   DataFileStore store;
   store.add("name", "Ann");
-  EXPECT_FALSE(store.load(dir / "huge.dff"));
+  auto refused = store.load(dir / "huge.dff");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.code(), DataFileStore::LoadError::TooLarge);
   AnswerMap answers;
   answers["name"] = AnswerEntry{0, ""};
   store.applyTo(answers);
@@ -150,7 +152,9 @@ TEST(DataFile, AFailedSaveKeepsTheGoodFile) {
   // A file that cannot be read changes nothing.
   DataFileStore store;
   store.add("kept", "1");
-  EXPECT_FALSE(store.load(dir / "missing.dff"));
+  auto missing = store.load(dir / "missing.dff");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.code(), DataFileStore::LoadError::Unreadable);
   EXPECT_EQ(store.entries().size(), 1u);
 }
 
