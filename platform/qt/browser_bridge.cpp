@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWebChannel>
 #include <QWebEngineNewWindowRequest>
@@ -70,6 +71,14 @@ qint64 steadyMs() {
       .count();
 }
 
+// How long a request made right after a click waits for the engine to
+// report the link under the pointer.
+constexpr qint64 kLateHoverMs = 500;
+
+bool sameAddress(const QUrl& a, const QUrl& b) {
+  return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
+}
+
 bool isWebOrMail(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
@@ -86,7 +95,7 @@ bool isLoadable(const QUrl& url) {
 
 }  // namespace
 
-BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
+BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePage(parent) {
   // Package pages are as trusted as the program: like any browser, they show
   // web-hosted images and frames and follow redirects to the web. Web pages
   // themselves still cannot read local files; the engine refuses that.
@@ -96,11 +105,26 @@ BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
   // given their charset (navigateInCharset).
   settings()->setDefaultTextEncoding(QString::fromStdString(CodePage::ansi().name()));
   connect(this, &QWebEnginePage::newWindowRequested, this,
-          [this](QWebEngineNewWindowRequest& request) {
+          [this, newWindows](QWebEngineNewWindowRequest& request) {
             const QUrl url = request.requestedUrl();
-            if (isWebOrMail(url) && request.isUserInitiated() && userJustActed())
-              openExternally(url);
+            const bool allowed = isWebOrMail(url) ||
+                                 (newWindows == NewWindows::WebAndLocalFiles && url.isLocalFile());
+            if (allowed && request.isUserInitiated() && userJustActed()) openExternally(url);
           });
+  connect(this, &QWebEnginePage::linkHovered, this, [this](const QUrl& url) {
+    hoveredLink_ = url;
+    // The engine may report the link under a quick click only after the
+    // navigation the click caused.
+    const qint64 now = steadyMs();
+    std::erase_if(pending_, [now](const Pending& p) { return now - p.sinceMs > kLateHoverMs; });
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+      if (!sameAddress(url, it->url)) continue;
+      auto then = std::move(it->then);
+      pending_.clear();
+      then();
+      return;
+    }
+  });
   qApp->installEventFilter(this);
 }
 
@@ -112,15 +136,50 @@ bool BrowserPage::userJustActed() const {
   return lastInputMs_ >= 0 && steadyMs() - lastInputMs_ <= kUserActionMs;
 }
 
+bool BrowserPage::userAskedFor(const QUrl& url) const {
+  if (!userJustActed()) return false;
+  // A key that follows a link is taken at its word; a click must have been
+  // on a link to this very address, the one under the pointer.
+  if (lastInputWasKey_) return true;
+  return !hoveredLink_.isEmpty() && sameAddress(hoveredLink_, url);
+}
+
+void BrowserPage::whenUserAskedFor(const QUrl& url, std::function<void()> then) {
+  if (userAskedFor(url)) {
+    pending_.clear();
+    then();
+    return;
+  }
+  // Right after a click, the link under the pointer may not be reported yet:
+  // the request waits a moment for it, and lapses without it. A few wait at
+  // once, so a script's requests cannot push the user's out.
+  constexpr std::size_t kMaxWaiting = 16;
+  const qint64 now = steadyMs();
+  std::erase_if(pending_, [now](const Pending& p) { return now - p.sinceMs > kLateHoverMs; });
+  if (userJustActed() && !lastInputWasKey_ && pending_.size() < kMaxWaiting)
+    pending_.push_back(Pending{url, now, std::move(then)});
+}
+
 bool BrowserPage::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress) return false;
-  if (type == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-    return false;
+  bool counts = false;
+  if (type == QEvent::MouseButtonRelease) {
+    counts = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  } else if (type == QEvent::KeyPress) {
+    // The keys that follow a link or press a button.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    counts = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+  }
+  if (!counts || !watched->isWidgetType()) return false;
+  // Input in the view itself, not in a dialog it owns: keys typed into a
+  // dialog a page brought up are no request of the page's.
+  auto* view = qobject_cast<QWidget*>(parent());
+  auto* widget = static_cast<QWidget*>(watched);
+  if (!view || widget->window() != view->window()) return false;
   for (QObject* o = watched; o; o = o->parent()) {
-    if (o == parent()) {
+    if (o == view) {
       lastInputMs_ = steadyMs();
+      lastInputWasKey_ = type == QEvent::KeyPress;
       break;
     }
   }
@@ -132,8 +191,8 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
     // The engine would hand an address it cannot load to the desktop's
     // handler for it, whoever asked.
     if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 &&
-        type == NavigationTypeLinkClicked && userJustActed())
-      openExternally(url);
+        type == NavigationTypeLinkClicked)
+      whenUserAskedFor(url, [url] { openExternally(url); });
     return false;
   }
   if (hook_ && !hook_(url, type, isMainFrame)) return false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/base/page_elements.h"
 
@@ -18,24 +19,35 @@ namespace platform {
 // The page class of every view: hands each navigation request to a hook
 // (the program's before-navigate handling), and hands the desktop only what
 // the user asked for. New windows go to the user's browser for web and mail
-// addresses, and only after a click or key of the user's in the view, so no
-// script, in the page or a frame of it, opens windows of its own accord. The
-// engine loads web, file and data addresses; a mail link the user followed
-// goes to the mail program; every other scheme (smb:, ssh:, a program's own
-// handler) is refused, so a page cannot start handlers through the desktop.
+// addresses (and, for pages of the package, local files), and only after a
+// click or key of the user's in the view, so no script, in the page or a
+// frame of it, opens windows of its own accord. The engine loads web, file
+// and data addresses; a mail link the user clicked goes to the mail program;
+// every other scheme (smb:, ssh:, a program's own handler) is refused, so a
+// page cannot start handlers through the desktop.
 class BrowserPage : public QWebEnginePage {
   Q_OBJECT
  public:
   using NavigationHook = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
+  // Whether local files may open in new windows: yes for the package's own
+  // pages, no for pages that may have come from the web.
+  enum class NewWindows { WebAndLocalFiles, WebOnly };
   // `parent` is the view: the user's input is watched in it.
-  explicit BrowserPage(QObject* parent);
+  explicit BrowserPage(QObject* parent, NewWindows newWindows = NewWindows::WebAndLocalFiles);
   ~BrowserPage() override;
   void setNavigationHook(NavigationHook hook) { hook_ = std::move(hook); }
 
-  // Whether the user clicked or pressed a key in the view a moment ago: a
-  // request that comes now may be the user's; one that comes at another time
-  // is a script's.
+  // Whether the user clicked, or pressed Return, Enter or Space, in the view
+  // a moment ago: a request that comes now may be the user's; one that comes
+  // at another time is a script's.
   bool userJustActed() const;
+  // Whether a navigation to `url` is what the user just asked for: a click on
+  // a link to that address (the link under the pointer), or a key.
+  bool userAskedFor(const QUrl& url) const;
+  // Runs `then` if, or as soon as, a navigation to `url` turns out to be
+  // what the user asked for: the engine may report the link under a quick
+  // click a moment after the navigation. Otherwise `then` never runs.
+  void whenUserAskedFor(const QUrl& url, std::function<void()> then);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -44,6 +56,14 @@ class BrowserPage : public QWebEnginePage {
  private:
   NavigationHook hook_;
   qint64 lastInputMs_ = -1;  // on the steady clock
+  bool lastInputWasKey_ = false;
+  QUrl hoveredLink_;  // the link under the pointer, as the engine reports it
+  struct Pending {
+    QUrl url;
+    qint64 sinceMs = 0;
+    std::function<void()> then;
+  };
+  std::vector<Pending> pending_;
 };
 
 // What the programs ask of an embedded HTML view: navigate, document

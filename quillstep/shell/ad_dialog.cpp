@@ -60,7 +60,7 @@ void CAdDialog::createView() {
   m_browser = new QWebEngineView(this);
   // The page may have come from the web: the new windows it asks for go to
   // the user's browser only for web and mail addresses.
-  auto* page = new platform::BrowserPage(m_browser);
+  auto* page = new platform::BrowserPage(m_browser, platform::BrowserPage::NewWindows::WebOnly);
   page->setUrlRequestInterceptor(m_guard);
   m_browser->setPage(page);
   m_browser->setContextMenuPolicy(Qt::NoContextMenu);

@@ -31,13 +31,13 @@ CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
         const QString address = QString::fromLatin1(url.toEncoded());
         if (std::holds_alternative<LetBrowserNavigate>(ActionFor(address))) return true;
         // Forms, programs and PDF files are the reader's to ask for: a link
-        // or form the reader just clicked, in the page or a frame of it. A
-        // script that sends a frame to such an address gets nothing.
-        const bool readersClick = (type == QWebEnginePage::NavigationTypeLinkClicked ||
-                                   type == QWebEnginePage::NavigationTypeFormSubmitted) &&
-                                  m_bridge->page()->userJustActed();
+        // to this address the reader just clicked, in the page or a frame of
+        // it. A script that sends a frame to such an address gets nothing.
         // The dialogs and programs wait until the browser has its answer.
-        if (readersClick) QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
+        if (type == QWebEnginePage::NavigationTypeLinkClicked)
+          m_bridge->page()->whenUserAskedFor(url, [this, address] {
+            QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
+          });
         return false;
       });
   qApp->installEventFilter(this);

@@ -368,7 +368,8 @@ TEST(QuillstepDialog, AFramesScriptHandsNothingToTheDesktop) {
   auto p = testing_support::sampleWizard();
   p.fields[0].prompt = "<iframe src=\"" + server.url("/frame.html") +
                        "\"></iframe><a id=site href=\"http://site.example/\" "
-                       "target=\"_blank\">Site</a> Who?";
+                       "target=\"_blank\">Site</a> <a id=tips href=\"tips.html\" "
+                       "target=\"_blank\">Tips</a> Who?";
   {
     CQuillstepDlg dlg(packOnStub(dir, p));
     ASSERT_TRUE(dlg.initDialog());
@@ -391,6 +392,11 @@ TEST(QuillstepDialog, AFramesScriptHandsNothingToTheDesktop) {
     ASSERT_TRUE(gui_test::clickElement(view, "site"));
     EXPECT_TRUE(gui_test::waitUntil([&] { return opened.size() == 1; }));
     EXPECT_EQ(opened.front(), QUrl("http://site.example/"));
+    // A package link to a local page in a new window goes to the system too.
+    ASSERT_TRUE(gui_test::clickElement(view, "tips"));
+    ASSERT_TRUE(gui_test::waitUntil([&] { return opened.size() == 2; }));
+    EXPECT_TRUE(opened.back().isLocalFile());
+    EXPECT_EQ(opened.back().fileName(), "tips.html");
   }
   platform::setExternalOpener({});
 }

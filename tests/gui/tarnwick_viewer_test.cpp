@@ -408,37 +408,53 @@ TEST_F(Viewer, AFramesScriptIsNotTakenForTheReadersClicks) {
   packwriter::TarnwickPackage p;
   p.title = "Frames";
   const std::string form = "http://forms.vellumkeep.example/?f=plan.xls";
-  p.files = {
-      testing_support::ebookFile("index.html",
-                                 "<html><body><iframe src=\"frame.html\"></iframe>"
-                                 "<a id=form href=\"" +
-                                     form + "\">form</a></body></html>"),
-      testing_support::ebookFile(
-          "frame.html",
-          "<html><body><script>var hops = ['" + form +
-              "', 'guide.pdf', 'other.pdf', 'http://pdf.example/x.pdf', 'smb://files.example/s', "
-              "'ssh://shell.example/'];"
-              "hops.forEach(function (h, i) { setTimeout(function () { location.href = h; }, "
-              "200 * (i + 1)); });"
-              "window.open('http://pop.example/');"
-              "</script></body></html>"),
-      testing_support::ebookFile("plan.xls", "sheet"),
-      testing_support::ebookFile("guide.pdf", "%PDF"),
-      testing_support::ebookFile("other.pdf", "%PDF")};
+  p.files = {testing_support::ebookFile("index.html",
+                                        "<html><body><iframe src=\"frame.html\"></iframe>"
+                                        "<p id=text>Some text to click on.</p>"
+                                        "<a id=form href=\"" +
+                                            form +
+                                            "\">form</a> <a id=guide href=\"guide.pdf\" "
+                                            "target=\"_blank\">guide</a></body></html>"),
+             // The frame keeps trying, so that it is at it whenever the reader
+             // clicks or presses a key somewhere.
+             testing_support::ebookFile(
+                 "frame.html",
+                 "<html><body><script>var hops = ['" + form +
+                     "&l=1', 'other.pdf', 'http://pdf.example/x.pdf', 'smb://files.example/s', "
+                     "'ssh://shell.example/']; var i = 0;"
+                     "setInterval(function () { location.href = hops[i++ % hops.length]; }, 100);"
+                     "window.open('http://pop.example/');"
+                     "</script></body></html>"),
+             testing_support::ebookFile("plan.xls", "sheet"),
+             testing_support::ebookFile("guide.pdf", "%PDF"),
+             testing_support::ebookFile("other.pdf", "%PDF")};
   gui_test::DesktopSchemeRecorder desktop({"smb", "ssh"});
   setTerms("Frames", 1);
   ASSERT_EQ(start(merge(p)), CTarnwickApp::Start::Shown);
   ASSERT_TRUE(waitForPage("index.html"));
-  QTest::qWait(2500);
+  QTest::qWait(1000);
+  // The reader clicks on text and scrolls with a key: the frame's hops at
+  // those moments are still the frame's.
+  ASSERT_TRUE(gui_test::clickElement(view(), "text"));
+  QTest::qWait(600);
+  QTest::keyClick(view()->focusProxy() ? view()->focusProxy() : view(), Qt::Key_Down);
+  QTest::qWait(1500);
   EXPECT_TRUE(prompts_.fileRequests().empty());
   EXPECT_TRUE(prompts_.messages().empty());
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(desktop.urls().empty());
 
+  // The reader's own click on the form link saves the form, once.
   prompts_.chooseNext(QString::fromStdString((dir_ / "copy.xls").string()));
   ASSERT_TRUE(gui_test::clickElement(view(), "form"));
   ASSERT_TRUE(gui_test::waitUntil([&] { return prompts_.fileRequests().size() == 1; }));
   EXPECT_EQ(prompts_.fileRequests()[0].title, "Select where to save the new form");
+  QTest::qWait(1500);
+  EXPECT_EQ(prompts_.fileRequests().size(), 1u);
+  // A link of the ebook's to its own file in a new window goes to the system.
+  ASSERT_TRUE(gui_test::clickElement(view(), "guide"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return opened_.size() == 1; }));
+  EXPECT_EQ(opened_[0].fileName(), "guide.pdf");
   EXPECT_EQ(app_->ExitInstance(), 0);
 }
 
