@@ -78,6 +78,20 @@ bool requestableUrl(const char* url) {
     // A host of letters, digits, "-" and ".": an IPv6 literal keeps its
     // brackets here and is refused, as it is when given directly.
     allowed = (s == "http" || s == "https") && requestableHost(host);
+    char* port = nullptr;
+    if (curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+      const std::string_view digits(port);
+      unsigned value = 0;
+      bool number = !digits.empty() && digits.size() <= 5;
+      for (char c : digits) {
+        number = number && c >= '0' && c <= '9';
+        value = value * 10 + static_cast<unsigned>(c - '0');
+      }
+      allowed = allowed && number && requestablePort(value);
+    } else {
+      allowed = false;
+    }
+    curl_free(port);
   }
   curl_free(scheme);
   curl_free(host);
@@ -101,6 +115,18 @@ curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) {
     return CURL_SOCKET_BAD;
   }
   return socket(address->family, address->socktype, address->protocol);
+}
+
+// Called before every request, on a new connection or a reused one: behind
+// a proxy the connection is the proxy's, so the address itself is checked
+// here, port and all.
+int beforeRequest(void* user, char*, char*, int, int) {
+  auto* sink = static_cast<Sink*>(user);
+  char* url = nullptr;
+  curl_easy_getinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &url);
+  if (url && requestableUrl(url)) return CURL_PREREQFUNC_OK;
+  sink->hopRefused = true;
+  return CURL_PREREQFUNC_ABORT;
 }
 
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -136,6 +162,8 @@ Result<Done, HttpError> perform(std::string_view host, std::string_view path, Si
   sink.curl = curl;
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, beforeRequest);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &sink);
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

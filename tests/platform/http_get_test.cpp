@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/support/http_test_server.h"
@@ -133,6 +134,29 @@ TEST_F(HttpGet, RedirectsToRefusedAddressesAreNotFollowed) {
   if (irc.listening()) {
     EXPECT_FALSE(irc.connectedTo());
   }
+}
+
+// Behind a proxy the connection is the proxy's; the address each hop names
+// is still checked before the proxy is asked for it.
+TEST_F(HttpGet, RedirectsThroughAProxyAreCheckedToo) {
+  struct ProxyEnvironment {
+    explicit ProxyEnvironment(const std::string& proxy) {
+      for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(name);
+      setenv("http_proxy", proxy.c_str(), 1);
+    }
+    ~ProxyEnvironment() { unsetenv("http_proxy"); }
+  } proxy(server_.url(""));
+  server_.answer("http://ads.example/start", Answer::redirect("http://127.0.0.1:25/smtp"));
+  server_.answer("http://ads.example/fine", Answer::ok("through the proxy"));
+  auto refused = platform::httpGetText("ads.example", "/start", 100, options());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.code(), HttpError::BadAddress);
+  for (const auto& r : server_.requests())
+    EXPECT_EQ(r.path.find(":25/"), std::string::npos) << r.path;
+  auto fine = platform::httpGetText("ads.example", "/fine", 100, options());
+  ASSERT_TRUE(fine) << fine.failure().detail;
+  EXPECT_EQ(*fine, "through the proxy");
 }
 
 TEST_F(HttpGet, ASilentServerIsLeftAfterTheStallTimeOrACancel) {
