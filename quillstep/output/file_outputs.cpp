@@ -33,12 +33,23 @@ std::optional<std::filesystem::path> companionTarget(const std::filesystem::path
 }
 
 // Only a regular file (or nothing) at the name is replaced: a link, a folder,
-// a device or a pipe stays as it is.
-bool replaceableAt(const std::filesystem::path& target) {
+// a device or a pipe stays as it is. The folders on the way are real folders
+// (or are still to be made): a link among them would lead the file out of
+// the folder, perhaps into another user's choice of place.
+bool replaceableAt(const std::filesystem::path& folder, const std::filesystem::path& target) {
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(target, ec);
-  return status.type() == std::filesystem::file_type::not_found ||
-         status.type() == std::filesystem::file_type::regular;
+  std::filesystem::path along = folder;
+  const std::filesystem::path inside = target.lexically_relative(folder);
+  for (auto part = inside.begin(); part != inside.end(); ++part) {
+    along /= *part;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(along, ec).type();
+    if (type == std::filesystem::file_type::not_found) return true;
+    const bool last = std::next(part) == inside.end();
+    if (type !=
+        (last ? std::filesystem::file_type::regular : std::filesystem::file_type::directory))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,7 +65,7 @@ std::vector<std::string> extractRecipeFiles(const std::filesystem::path& exe,
   for (std::size_t i = 1; i < table->files.size(); ++i) {
     const StoredFile& f = table->files[i];
     const std::optional<std::filesystem::path> target = companionTarget(folder, f.name);
-    if (!target || !replaceableAt(*target) ||
+    if (!target || !replaceableAt(folder, *target) ||
         !extractStoredFile(exe, *target, f.absoluteOffset, f.size))
       skipped.push_back(f.name);
   }

@@ -496,7 +496,7 @@ void CQuillstepDlg::reportSkippedCompanions(const std::filesystem::path& target,
   if (skipped.empty()) return;
   QStringList names;
   for (std::size_t i = 0; i < skipped.size() && i < kCompanionsListed; ++i)
-    names << platform::fromAnsi(skipped[i]);
+    names << platform::fromAnsi(skipped[i]).replace('\\', '/');  // as the system writes them
   if (skipped.size() > kCompanionsListed)
     names << QStringLiteral("(%1 more)").arg(skipped.size() - kCompanionsListed);
   platform::showMessage(QString::fromUtf8(kCompanionsNotSaved)

@@ -208,6 +208,7 @@ TEST_F(FileOutputs, CompanionsNeverWriteHiddenNamesOrReplaceWhatIsNotAFile) {
       packwriter::namedText("linked.css", "a link is there"),
       packwriter::namedText("pipe.css", "a pipe is there"),
       packwriter::namedText("old.css", "replaced"),
+      packwriter::namedText("linkeddir\\x.css", "through a linked folder"),
       packwriter::namedText("../outside.txt", "NO"),
   };
   testing_support::packProgram(dir_ / "w.bin", p);
@@ -222,7 +223,9 @@ TEST_F(FileOutputs, CompanionsNeverWriteHiddenNamesOrReplaceWhatIsNotAFile) {
   testing_support::writeText(dir_ / "elsewhere.css", "keep");
   std::filesystem::create_symlink(dir_ / "elsewhere.css", home / "linked.css");
   ASSERT_EQ(::mkfifo((home / "pipe.css").c_str(), 0600), 0);
-  expected.insert(expected.end(), {"linked.css", "pipe.css"});
+  std::filesystem::create_directories(dir_ / "victim");
+  std::filesystem::create_directory_symlink(dir_ / "victim", home / "linkeddir");
+  expected.insert(expected.end(), {"linked.css", "pipe.css", "linkeddir\\x.css"});
 #endif
   expected.push_back("../outside.txt");
   testing_support::writeText(home / "old.css", "old");
@@ -240,6 +243,7 @@ TEST_F(FileOutputs, CompanionsNeverWriteHiddenNamesOrReplaceWhatIsNotAFile) {
 #ifndef _WIN32
   EXPECT_EQ(readText(dir_ / "elsewhere.css"), "keep");
   EXPECT_TRUE(std::filesystem::is_fifo(home / "pipe.css"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "victim"));
 #endif
   EXPECT_EQ(readText(home / "old.css"), "replaced");
   EXPECT_EQ(readText(home / "letter.html"), "<p>Ann</p>");
