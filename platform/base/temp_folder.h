@@ -38,6 +38,12 @@ Result<std::filesystem::path, TempFolderError> privateFolderUnder(
 // is used only when this holds: another user could have planted it.
 bool belongsToUserAlone(const std::filesystem::path& path);
 
+// A folder of the program's own making, outside the private temporary
+// folder (a cache beside the program) or inside it: created when missing,
+// and when it is the user's but open to others' writing (a umask of 002
+// makes folders so), closed to them. True when it is then the user's alone.
+bool makeOwnFolder(const std::filesystem::path& folder);
+
 // A new folder with a name no one has used, `prefix` followed by six random
 // characters, inside `parent`, mode 0700; nothing when it cannot be made.
 std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent,

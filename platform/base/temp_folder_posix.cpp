@@ -73,6 +73,15 @@ bool belongsToUserAlone(const std::filesystem::path& path) {
   return (st.st_uid == ::getuid() || st.st_uid == 0) && (st.st_mode & 022) == 0;
 }
 
+bool makeOwnFolder(const std::filesystem::path& folder) {
+  ::mkdir(folder.c_str(), 0755);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid == ::getuid() && (st.st_mode & 022) != 0)
+    ::chmod(folder.c_str(), st.st_mode & 07755);
+  return belongsToUserAlone(folder);
+}
+
 Result<std::filesystem::path, TempFolderError> userTempFolder() {
   return userTempFolderFor(std::getenv("TMPDIR"), "/tmp", static_cast<unsigned>(::getuid()));
 }

@@ -110,6 +110,12 @@ bool belongsToUserAlone(const std::filesystem::path& path) {
   return ok;
 }
 
+bool makeOwnFolder(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  std::filesystem::create_directory(folder, ignored);
+  return belongsToUserAlone(folder);
+}
+
 std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent,
                                                       std::string_view prefix) {
   static std::atomic<unsigned> counter{0};

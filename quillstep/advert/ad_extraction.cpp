@@ -2,6 +2,7 @@
 
 #include "platform/base/file_io.h"
 #include "platform/base/stored_name.h"
+#include "platform/base/temp_folder.h"
 #include "quillstep/package/package_loader.h"
 
 namespace quillstep {
@@ -20,6 +21,8 @@ std::optional<ExtractedAdvert> extractAdData(const std::filesystem::path& exe,
   }
   advert.head = ad->head;
   const std::filesystem::path folder = temp / kAdvertFolderName;
+  // The window's guard reads only from folders that are the user's alone.
+  platform::makeOwnFolder(folder);
   for (std::size_t i = 0; i < ad->files.size(); ++i) {
     const StoredFile& f = ad->files[i];
     auto target = platform::resolveStoredName(folder, f.name);

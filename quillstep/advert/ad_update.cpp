@@ -93,13 +93,9 @@ AdUpdate updateAdCache(std::string_view onlineUrl, const AdCachePlaces& places,
   const std::string rewritten = withBaseTag(rewriteImages(asText(*bytes), sources), onlineUrl);
   if (isStopped()) return AdUpdate::Stopped;
 
-  std::error_code error;
-  std::filesystem::create_directory(places.cacheFolder, error);
   // A cache that is not the user's alone (a link, or another user's folder)
   // is neither written nor, at the next opening, shown.
-  if (!std::filesystem::is_directory(places.cacheFolder, error) ||
-      !platform::belongsToUserAlone(places.cacheFolder))
-    return AdUpdate::CacheUnwritable;
+  if (!platform::makeOwnFolder(places.cacheFolder)) return AdUpdate::CacheUnwritable;
   // Each file is written beside its final name and renamed over it, so the
   // cache never holds half a file; the page comes last, after its images.
   // An image that did not arrive gets an empty file: the page shows a gap,

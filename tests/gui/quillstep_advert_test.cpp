@@ -2,6 +2,7 @@
 // the footer strip and the referral link, with a real HTTP server on
 // 127.0.0.1 and the real browser engine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -238,6 +239,42 @@ TEST_F(Advert, ACachePlantedByAnotherUserIsNeitherShownNorWritten) {
                             std::filesystem::directory_iterator()),
               2);
   }
+}
+
+// Under a umask of 002 (usual where each user has a group of their own)
+// the folders the program makes are still the user's alone: the packaged
+// page shows, and the download fills the cache and shows next time. A
+// folder left open by an earlier run is closed again.
+TEST_F(Advert, UnderAGroupWritableUmaskTheAdvertStillShowsAndCaches) {
+  server_.answer("/offer.html", Answer::ok("<p id=fresh>fresh</p>"));
+  const std::string url = server_.url("/offer.html");
+  std::filesystem::create_directories(temp_ / "vlt_temp");
+  std::filesystem::permissions(temp_ / "vlt_temp", std::filesystem::perms::owner_all |
+                                                       std::filesystem::perms::group_all |
+                                                       std::filesystem::perms::others_read |
+                                                       std::filesystem::perms::others_exec);
+  struct GroupWritable {
+    mode_t old = ::umask(002);
+    ~GroupWritable() { ::umask(old); }
+  } mask;
+  const PackageHeader header = pack(true, url);
+  AdUpdater updater;
+  CAdDialog dialog(updater);
+  dialog.setPackage(exe(), header, temp_, nullptr);
+  whileModal([&](QWidget*) {
+    ASSERT_TRUE(gui_test::waitForDocument(dialog.view()));
+    EXPECT_TRUE(gui_test::pageText(dialog.view()).contains("Packaged advert"));
+  });
+  dialog.exec();
+  ASSERT_TRUE(gui_test::waitUntil([&] { return updater.ended() == 1; }));
+  EXPECT_EQ(updater.lastResult(), AdUpdate::Published);
+  whileModal([&](QWidget*) {
+    ASSERT_TRUE(gui_test::waitForDocument(dialog.view()));
+    EXPECT_TRUE(gui_test::pageText(dialog.view()).contains("fresh"));
+  });
+  dialog.exec();
+  EXPECT_EQ(dialog.shownPage(), cache() / cachePageName(url));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return updater.ended() == 2; }));
 }
 
 TEST_F(Advert, FailedDownloadsKeepTheLastGoodPage) {

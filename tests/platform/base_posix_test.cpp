@@ -75,6 +75,33 @@ TEST(TempFolder, IsPrivateToTheUser) {
     EXPECT_EQ(entry.path().filename(), "user-" + std::to_string(uid + 1) + "-temp");
 }
 
+// Folders the program makes for itself are closed to others' writing, even
+// under a umask of 002 and when an earlier run left one open; someone
+// else's folder and a link are not taken.
+TEST(TempFolder, OwnFoldersAreTheUsersAlone) {
+  TempDir dir;
+  const mode_t old = ::umask(002);
+  EXPECT_TRUE(platform::makeOwnFolder(dir / "made"));
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "made").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  std::filesystem::create_directory(dir / "left-open");
+  chmod((dir / "left-open").c_str(), 0775);
+  EXPECT_TRUE(platform::makeOwnFolder(dir / "left-open"));
+  ASSERT_EQ(stat((dir / "left-open").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+  std::filesystem::create_directory(dir / "theirs");
+  chmod((dir / "theirs").c_str(), 0777);
+  ASSERT_EQ(chown((dir / "theirs").c_str(), 12345, 12345), 0) << "needs root";
+  EXPECT_FALSE(platform::makeOwnFolder(dir / "theirs"));
+  ASSERT_EQ(stat((dir / "theirs").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0777u);
+  std::filesystem::create_directory_symlink(dir / "made", dir / "link");
+  EXPECT_FALSE(platform::makeOwnFolder(dir / "link"));
+}
+
 TEST(TempFolder, TmpdirIsUsedOnlyWhenPrivate) {
   TempDir dir;
   const unsigned uid = static_cast<unsigned>(getuid());
