@@ -16,6 +16,8 @@ enum class TempFolderError { NotCreated, NotPrivate };
 // root, with the sticky bit); otherwise a private folder under /tmp. A
 // missing $TMPDIR is not created. Predictable names are never written straight
 // into a shared folder, because other users could plant files or links there.
+// Found once for the process; a fresh folder made because the usual name
+// was taken is removed when the process ends.
 Result<std::filesystem::path, TempFolderError> userTempFolder();
 
 // The same rule for a given $TMPDIR value (empty: unset), system folder and

@@ -83,7 +83,24 @@ bool makeOwnFolder(const std::filesystem::path& folder) {
 }
 
 Result<std::filesystem::path, TempFolderError> userTempFolder() {
-  return userTempFolderFor(std::getenv("TMPDIR"), "/tmp", static_cast<unsigned>(::getuid()));
+  // Found once for the process: where the usual name was taken, a fresh
+  // folder is made, and more calls would make more of them.
+  static const Result<std::filesystem::path, TempFolderError> folder = [] {
+    const unsigned uid = static_cast<unsigned>(::getuid());
+    auto found = userTempFolderFor(std::getenv("TMPDIR"), "/tmp", uid);
+    const std::string usual = "user-" + std::to_string(uid) + "-temp";
+    if (found && found->filename().string().starts_with(usual + "-")) {
+      // The run made that folder, and takes it away when it ends.
+      static std::filesystem::path made;
+      made = *found;
+      std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+      });
+    }
+    return found;
+  }();
+  return folder;
 }
 
 std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent,

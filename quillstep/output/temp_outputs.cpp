@@ -42,6 +42,9 @@ std::optional<std::filesystem::path> writePrint(const std::filesystem::path& exe
     return path;
   }
   const WrittenPages written = writeMultipagePages(exe, header, answers, path);
+  // Pages that could not all be made give nothing to print, not a short or
+  // empty document.
+  if (!written.allWritten()) return std::nullopt;
   // The frameset is a page in the code page like the others.
   const NumberedTarget numbered = splitBaseAndExtension(path);
   platform::writeWholeFile(

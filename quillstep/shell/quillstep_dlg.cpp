@@ -527,15 +527,18 @@ void CQuillstepDlg::copyToClipboard() {
 }
 
 void CQuillstepDlg::preview(bool multipage) {
-  // A preview that cannot be written leaves nothing to show.
   if (auto file = writePreview(m_exe, m_package.header, m_answers, m_temp, multipage))
     openOrSay(platform::fileUrlOf(*file));
+  else
+    reportOutputNotMade();
 }
 
 void CQuillstepDlg::print(bool multipage) {
   if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>(this);
   if (auto file = writePrint(m_exe, m_package.header, m_answers, m_temp, multipage))
     m_printHelper->printFile(*file);
+  else
+    reportOutputNotMade();
 }
 
 void CQuillstepDlg::mailBody() {
@@ -654,6 +657,11 @@ void CQuillstepDlg::runGuarded(const std::function<void()>& command) {
     platform::showMessage(QString::fromUtf8(kOutOfMemory), QString::fromUtf8(kPromptCaption),
                           platform::PromptIcon::Stop, this);
   }
+}
+
+void CQuillstepDlg::reportOutputNotMade() {
+  platform::showMessage(QString::fromUtf8(kOutputNotMade).arg(kMaxExpandedBytes >> 20),
+                        QString::fromUtf8(kPromptCaption), platform::PromptIcon::Stop, this);
 }
 
 void CQuillstepDlg::reportTooLarge() {

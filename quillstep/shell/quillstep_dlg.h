@@ -108,6 +108,9 @@ class CQuillstepDlg : public QDialog {
   void runGuarded(const std::function<void()>& command);
   // Tells the user an output would be too large to make.
   void reportTooLarge();
+  // Tells the user a preview or print could not be made (its files could
+  // not be written, or the text would be too large).
+  void reportOutputNotMade();
   // Tells the user which companion files of a saved page were not saved.
   void reportSkippedCompanions(const std::filesystem::path& target,
                                const std::vector<std::string>& skipped);

@@ -32,6 +32,11 @@ inline constexpr int kCompanionsListed = 20;
 // the answers stay as they were.
 inline constexpr char kOutputTooLarge[] =
     "With these answers the text would be larger than %1 MB, too large to make.";
+// A preview or print whose files could not be written in the temporary
+// folder, or whose text would pass the limit (%1, in MB).
+inline constexpr char kOutputNotMade[] =
+    "Unable to make this output: its files could not be written, or with these answers the "
+    "text would be larger than %1 MB.";
 inline constexpr char kOutOfMemory[] =
     "There is not enough memory to finish this. Your answers are kept.";
 inline constexpr char kDataFileTooLarge[] =

@@ -429,6 +429,16 @@ TEST(QuillstepDialog, OutputsAndFilesTooLargeForMemoryAreRefusedAndTheAnswersSta
   EXPECT_EQ(prompts.messages()[0].text,
             "With these answers the text would be larger than 64 MB, too large to make.");
   EXPECT_EQ(prompts.messages()[0].icon, platform::PromptIcon::Stop);
+  // Preview and print, single and per page, make nothing and say so; no
+  // print dialog comes for an empty document.
+  for (const char* button : {"preview_html", "output_print", "output_printm"}) {
+    const std::size_t before = prompts.messages().size();
+    ASSERT_TRUE(gui_test::clickElement(view, button)) << button;
+    ASSERT_TRUE(gui_test::waitUntil([&] { return prompts.messages().size() == before + 1; }))
+        << button;
+    EXPECT_TRUE(prompts.messages().back().text.startsWith("Unable to make this output"));
+  }
+  prompts.clear();
 
   const auto huge = dir / "huge.dff";
   testing_support::writeText(huge, "name=Bob\n");
@@ -440,8 +450,8 @@ TEST(QuillstepDialog, OutputsAndFilesTooLargeForMemoryAreRefusedAndTheAnswersSta
       if (item->text() == "&Open...") open = item;
   ASSERT_TRUE(open);
   open->trigger();
-  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts.messages().size() == 2; }));
-  EXPECT_EQ(prompts.messages()[1].text,
+  ASSERT_TRUE(gui_test::waitUntil([&] { return prompts.messages().size() == 1; }));
+  EXPECT_EQ(prompts.messages()[0].text,
             QString("Unable to open \"%1\": it is too large to be a file of answers.")
                 .arg(QString::fromStdString(huge.string())));
   EXPECT_EQ(dlg.answers().at("name").value, longAnswer);
@@ -577,6 +587,10 @@ TEST_F(StoppedWizard, AFolderPlantedUnderThePrivateNameDoesNotStopTheWizard) {
       gui_test::waitUntil([&] { return findUnder(temp_, "_step0.html").has_value(); }, 30000));
   EXPECT_TRUE(std::filesystem::is_empty(planted));
   EXPECT_TRUE(stopEnds());
+  // The one fresh folder the run made went with it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace
