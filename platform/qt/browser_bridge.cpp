@@ -113,17 +113,23 @@ BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePag
           });
   connect(this, &QWebEnginePage::linkHovered, this, [this](const QUrl& url) {
     hoveredLink_ = url;
-    // The engine may report the link under a quick click only after the
-    // navigation the click caused.
+    // After a quick click the engine may report the link under the pointer
+    // only after the navigation the click caused: the first report after the
+    // click, before the pointer moves on, tells what was clicked.
+    if (!input_.lateHoverOpen || !userJustActed()) return;
+    input_.lateHoverOpen = false;
+    input_.linkAtClick = url;
     const qint64 now = steadyMs();
     std::erase_if(pending_, [now](const Pending& p) { return now - p.sinceMs > kLateHoverMs; });
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-      if (!sameAddress(url, it->url)) continue;
-      auto then = std::move(it->then);
+    for (Pending& p : pending_) {
+      if (!sameAddress(url, p.url)) continue;
+      auto then = std::move(p.then);
       pending_.clear();
+      input_.used = true;
       then();
       return;
     }
+    pending_.clear();
   });
   qApp->installEventFilter(this);
 }
@@ -133,19 +139,27 @@ BrowserPage::~BrowserPage() {
 }
 
 bool BrowserPage::userJustActed() const {
-  return lastInputMs_ >= 0 && steadyMs() - lastInputMs_ <= kUserActionMs;
+  return input_.ms >= 0 && steadyMs() - input_.ms <= kUserActionMs;
 }
 
 bool BrowserPage::userAskedFor(const QUrl& url) const {
-  if (!userJustActed()) return false;
-  // A key that follows a link is taken at its word; a click must have been
-  // on a link to this very address, the one under the pointer.
-  if (lastInputWasKey_) return true;
-  return !hoveredLink_.isEmpty() && sameAddress(hoveredLink_, url);
+  // A click on a link to this very address, the one under the pointer then.
+  // A key tells nothing of where it went (a text box, a button), so it asks
+  // for nothing here.
+  if (!userJustActed() || input_.used || input_.key) return false;
+  return !input_.linkAtClick.isEmpty() && sameAddress(input_.linkAtClick, url);
+}
+
+bool BrowserPage::takeUserAction() {
+  if (!userJustActed() || input_.used) return false;
+  input_.used = true;
+  pending_.clear();
+  return true;
 }
 
 void BrowserPage::whenUserAskedFor(const QUrl& url, std::function<void()> then) {
   if (userAskedFor(url)) {
+    input_.used = true;
     pending_.clear();
     then();
     return;
@@ -156,32 +170,41 @@ void BrowserPage::whenUserAskedFor(const QUrl& url, std::function<void()> then) 
   constexpr std::size_t kMaxWaiting = 16;
   const qint64 now = steadyMs();
   std::erase_if(pending_, [now](const Pending& p) { return now - p.sinceMs > kLateHoverMs; });
-  if (userJustActed() && !lastInputWasKey_ && pending_.size() < kMaxWaiting)
+  if (userJustActed() && input_.lateHoverOpen && !input_.used && pending_.size() < kMaxWaiting)
     pending_.push_back(Pending{url, now, std::move(then)});
 }
 
 bool BrowserPage::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  bool counts = false;
-  if (type == QEvent::MouseButtonRelease) {
-    counts = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-  } else if (type == QEvent::KeyPress) {
-    // The keys that follow a link or press a button.
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    counts = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-  }
-  if (!counts || !watched->isWidgetType()) return false;
+  if (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress && type != QEvent::MouseMove)
+    return false;
+  if (!watched->isWidgetType()) return false;
   // Input in the view itself, not in a dialog it owns: keys typed into a
   // dialog a page brought up are no request of the page's.
   auto* view = qobject_cast<QWidget*>(parent());
   auto* widget = static_cast<QWidget*>(watched);
   if (!view || widget->window() != view->window()) return false;
-  for (QObject* o = watched; o; o = o->parent()) {
-    if (o == view) {
-      lastInputMs_ = steadyMs();
-      lastInputWasKey_ = type == QEvent::KeyPress;
-      break;
-    }
+  bool inside = false;
+  for (QObject* o = watched; o && !inside; o = o->parent())
+    inside = o == view;
+  if (!inside) return false;
+  if (type == QEvent::MouseMove) {
+    // The pointer moved on: a link reported from now on is not the clicked one.
+    if (input_.lateHoverOpen && steadyMs() - input_.ms > 0) input_.lateHoverOpen = false;
+    return false;
+  }
+  if (type == QEvent::MouseButtonRelease) {
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+    input_ = Input{steadyMs(), false, hoveredLink_, hoveredLink_.isEmpty(), false};
+    pending_.clear();
+    return false;
+  }
+  // The keys that follow a link or press a button; Space also scrolls and
+  // types, so it is no request.
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    input_ = Input{steadyMs(), true, {}, false, false};
+    pending_.clear();
   }
   return false;
 }
@@ -190,9 +213,15 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
   if (!isLoadable(url)) {
     // The engine would hand an address it cannot load to the desktop's
     // handler for it, whoever asked.
-    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 &&
-        type == NavigationTypeLinkClicked)
-      whenUserAskedFor(url, [url] { openExternally(url); });
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0) return false;
+    // The package's own page may ask by a click or key in any way; a frame or
+    // a web page only with the link the user clicked.
+    const auto send = [url] { openExternally(url); };
+    if (isMainFrame && this->url().isLocalFile()) {
+      if (takeUserAction()) send();
+    } else if (type == NavigationTypeLinkClicked) {
+      whenUserAskedFor(url, send);
+    }
     return false;
   }
   if (hook_ && !hook_(url, type, isMainFrame)) return false;

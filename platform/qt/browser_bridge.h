@@ -37,13 +37,18 @@ class BrowserPage : public QWebEnginePage {
   ~BrowserPage() override;
   void setNavigationHook(NavigationHook hook) { hook_ = std::move(hook); }
 
-  // Whether the user clicked, or pressed Return, Enter or Space, in the view
-  // a moment ago: a request that comes now may be the user's; one that comes
+  // Whether the user clicked, or pressed Return or Enter, in the view a
+  // moment ago: a request that comes now may be the user's; one that comes
   // at another time is a script's.
   bool userJustActed() const;
   // Whether a navigation to `url` is what the user just asked for: a click on
-  // a link to that address (the link under the pointer), or a key.
+  // a link to that address (the link under the pointer at the click). Each
+  // click or key asks for one thing only (see takeUserAction).
   bool userAskedFor(const QUrl& url) const;
+  // Takes the user's last click or key for one request: true once for each,
+  // within its moment. For requests of the package's own page, whatever its
+  // script made of the click (a button, a form).
+  bool takeUserAction();
   // Runs `then` if, or as soon as, a navigation to `url` turns out to be
   // what the user asked for: the engine may report the link under a quick
   // click a moment after the navigation. Otherwise `then` never runs.
@@ -55,8 +60,15 @@ class BrowserPage : public QWebEnginePage {
 
  private:
   NavigationHook hook_;
-  qint64 lastInputMs_ = -1;  // on the steady clock
-  bool lastInputWasKey_ = false;
+  // The user's last click or key in the view.
+  struct Input {
+    qint64 ms = -1;  // on the steady clock
+    bool key = false;
+    QUrl linkAtClick;            // the link under the pointer at the click
+    bool lateHoverOpen = false;  // the engine may still report that link
+    bool used = false;           // it has asked for something already
+  };
+  Input input_;
   QUrl hoveredLink_;  // the link under the pointer, as the engine reports it
   struct Pending {
     QUrl url;

@@ -570,10 +570,13 @@ void CQuillstepDlg::startMail(std::vector<std::string> arguments) {
                           platform::PromptIcon::Stop, this);
   };
   const QString program = QStringLiteral("xdg-email");
-  // Nothing to send (its files could not be written): only a missing mail
-  // program is worth a word.
+  // Nothing to send (its files could not be written, or the text would be
+  // too large): a missing mail program comes first, else the output.
   if (arguments.empty()) {
-    if (QStandardPaths::findExecutable(program).isEmpty()) noMailProgram();
+    if (QStandardPaths::findExecutable(program).isEmpty())
+      noMailProgram();
+    else
+      reportOutputNotMade();
     return;
   }
   QStringList list;

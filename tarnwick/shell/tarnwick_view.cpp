@@ -26,18 +26,25 @@ CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
       m_bridge(new platform::BrowserBridge(this, platform::BrowserBridge::Clicks::NotReported)) {
   setContextMenuPolicy(Qt::NoContextMenu);
   m_bridge->page()->setNavigationHook(
-      [this](const QUrl& url, QWebEnginePage::NavigationType type, bool) {
+      [this](const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
         // Escaped as the page wrote it, so names keep their bytes.
         const QString address = QString::fromLatin1(url.toEncoded());
         if (std::holds_alternative<LetBrowserNavigate>(ActionFor(address))) return true;
-        // Forms, programs and PDF files are the reader's to ask for: a link
-        // to this address the reader just clicked, in the page or a frame of
-        // it. A script that sends a frame to such an address gets nothing.
-        // The dialogs and programs wait until the browser has its answer.
-        if (type == QWebEnginePage::NavigationTypeLinkClicked)
-          m_bridge->page()->whenUserAskedFor(url, [this, address] {
-            QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
-          });
+        // Forms, programs and PDF files are the reader's to ask for, once a
+        // click or key. The ebook's own page may ask in any way (a link, a
+        // button's script, a form); a frame, or a page from the web, only
+        // with the link the reader clicked, so a script there that sends
+        // itself to such an address gets nothing. The dialogs and programs
+        // wait until the browser has its answer.
+        const auto dispatch = [this, address] {
+          QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
+        };
+        platform::BrowserPage* page = m_bridge->page();
+        if (isMainFrame && this->url().isLocalFile()) {
+          if (page->takeUserAction()) dispatch();
+        } else if (type == QWebEnginePage::NavigationTypeLinkClicked) {
+          page->whenUserAskedFor(url, dispatch);
+        }
         return false;
       });
   qApp->installEventFilter(this);

@@ -429,9 +429,9 @@ TEST(QuillstepDialog, OutputsAndFilesTooLargeForMemoryAreRefusedAndTheAnswersSta
   EXPECT_EQ(prompts.messages()[0].text,
             "With these answers the text would be larger than 64 MB, too large to make.");
   EXPECT_EQ(prompts.messages()[0].icon, platform::PromptIcon::Stop);
-  // Preview and print, single and per page, make nothing and say so; no
-  // print dialog comes for an empty document.
-  for (const char* button : {"preview_html", "output_print", "output_printm"}) {
+  // Preview, print and mail of pages make nothing and say so; no print
+  // dialog comes for an empty document.
+  for (const char* button : {"preview_html", "output_print", "output_printm", "ouptut_mailm"}) {
     const std::size_t before = prompts.messages().size();
     ASSERT_TRUE(gui_test::clickElement(view, button)) << button;
     ASSERT_TRUE(gui_test::waitUntil([&] { return prompts.messages().size() == before + 1; }))

@@ -410,7 +410,9 @@ TEST_F(Viewer, AFramesScriptIsNotTakenForTheReadersClicks) {
   const std::string form = "http://forms.vellumkeep.example/?f=plan.xls";
   p.files = {testing_support::ebookFile("index.html",
                                         "<html><body><iframe src=\"frame.html\"></iframe>"
-                                        "<p id=text>Some text to click on.</p>"
+                                        "<p id=text>Some text to click on.</p><input id=box>"
+                                        "<button id=scripted onclick=\"location.href='other.pdf'\">"
+                                        "Other</button>"
                                         "<a id=form href=\"" +
                                             form +
                                             "\">form</a> <a id=guide href=\"guide.pdf\" "
@@ -437,7 +439,13 @@ TEST_F(Viewer, AFramesScriptIsNotTakenForTheReadersClicks) {
   // those moments are still the frame's.
   ASSERT_TRUE(gui_test::clickElement(view(), "text"));
   QTest::qWait(600);
-  QTest::keyClick(view()->focusProxy() ? view()->focusProxy() : view(), Qt::Key_Down);
+  QWidget* keys = view()->focusProxy() ? view()->focusProxy() : view();
+  QTest::keyClick(keys, Qt::Key_Down);
+  QTest::qWait(600);
+  // Typing into a box of the page and pressing Return or Space.
+  ASSERT_TRUE(gui_test::clickElement(view(), "box"));
+  QTest::keyClicks(keys, "tomato x");
+  QTest::keyClick(keys, Qt::Key_Return);
   QTest::qWait(1500);
   EXPECT_TRUE(prompts_.fileRequests().empty());
   EXPECT_TRUE(prompts_.messages().empty());
@@ -455,6 +463,12 @@ TEST_F(Viewer, AFramesScriptIsNotTakenForTheReadersClicks) {
   ASSERT_TRUE(gui_test::clickElement(view(), "guide"));
   ASSERT_TRUE(gui_test::waitUntil([&] { return opened_.size() == 1; }));
   EXPECT_EQ(opened_[0].fileName(), "guide.pdf");
+  // The ebook's own page may ask by a button's script too.
+  ASSERT_TRUE(gui_test::clickElement(view(), "scripted"));
+  ASSERT_TRUE(gui_test::waitUntil([&] { return opened_.size() == 2; }));
+  EXPECT_EQ(opened_[1].fileName(), "other.pdf");
+  QTest::qWait(1200);
+  EXPECT_EQ(opened_.size(), 2u);
   EXPECT_EQ(app_->ExitInstance(), 0);
 }
 
