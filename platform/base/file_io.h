@@ -60,6 +60,13 @@ class FileReader {
 class FileWriter {
  public:
   static std::optional<FileWriter> create(const std::filesystem::path& path);
+  // Creates `relative` (plain names, no "." or "..") beneath `folder`, making
+  // the folders on the way. No link is followed anywhere below `folder`, and
+  // every folder on the way must be the user's own, so no one else can lead
+  // the file out of it, even by swapping names while it is made. Something
+  // already at the final name is replaced only when it is a regular file.
+  static std::optional<FileWriter> createBeneath(const std::filesystem::path& folder,
+                                                 const std::filesystem::path& relative);
 
   FileWriter(FileWriter&& other) noexcept;
   FileWriter& operator=(FileWriter&& other) noexcept;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "file_io.h"
 
@@ -121,6 +123,48 @@ WriteResult replaceFile(const std::filesystem::path& path, std::string_view text
   if (!error) return Done{};
   ::unlink(temp.c_str());
   return fail(error);
+}
+
+std::optional<FileWriter> FileWriter::createBeneath(const std::filesystem::path& folder,
+                                                    const std::filesystem::path& relative) {
+  std::vector<std::string> parts;
+  for (const std::filesystem::path& part : relative) {
+    const std::string name = part.string();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+      return std::nullopt;
+    parts.push_back(name);
+  }
+  if (parts.empty()) return std::nullopt;
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::nullopt;
+  // Each folder is opened by name from the one before, never through a link,
+  // and checked as the opened folder itself.
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    ::mkdirat(dir, parts[i].c_str(), 0755);
+    const int next =
+        ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(dir);
+    if (next < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(next, &st) != 0 || st.st_uid != ::getuid()) {
+      ::close(next);
+      return std::nullopt;
+    }
+    dir = next;
+  }
+  // Without waiting on a pipe that has no reader; emptied only once known to
+  // be a regular file.
+  const int fd = ::openat(dir, parts.back().c_str(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  ::close(dir);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
+      ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return FileWriter(fd);
 }
 
 NewFolder makePrivateFolder(const std::filesystem::path& folder) {

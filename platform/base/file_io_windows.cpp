@@ -67,6 +67,29 @@ std::size_t FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out
   return done;
 }
 
+std::optional<FileWriter> FileWriter::createBeneath(const std::filesystem::path& folder,
+                                                    const std::filesystem::path& relative) {
+  // Each folder on the way is made when missing and must be a real folder,
+  // not a reparse point; the file itself is opened as create() does.
+  std::filesystem::path along = folder;
+  std::filesystem::path last;
+  for (const std::filesystem::path& part : relative) {
+    if (part.empty() || part == L"." || part == L"..") return std::nullopt;
+    if (!last.empty()) {
+      along /= last;
+      std::error_code ec;
+      std::filesystem::create_directory(along, ec);
+      const DWORD attributes = ::GetFileAttributesW(along.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return std::nullopt;
+    }
+    last = part;
+  }
+  if (last.empty()) return std::nullopt;
+  return create(along / last);
+}
+
 std::optional<FileWriter> FileWriter::create(const std::filesystem::path& path) {
   // The name itself is opened, never what a link or other reparse point there
   // leads to, so one put there between a check and the opening cannot send the

@@ -32,26 +32,6 @@ std::optional<std::filesystem::path> companionTarget(const std::filesystem::path
   return target;
 }
 
-// Only a regular file (or nothing) at the name is replaced: a link, a folder,
-// a device or a pipe stays as it is. The folders on the way are real folders
-// (or are still to be made): a link among them would lead the file out of
-// the folder, perhaps into another user's choice of place.
-bool replaceableAt(const std::filesystem::path& folder, const std::filesystem::path& target) {
-  std::error_code ec;
-  std::filesystem::path along = folder;
-  const std::filesystem::path inside = target.lexically_relative(folder);
-  for (auto part = inside.begin(); part != inside.end(); ++part) {
-    along /= *part;
-    const std::filesystem::file_type type = std::filesystem::symlink_status(along, ec).type();
-    if (type == std::filesystem::file_type::not_found) return true;
-    const bool last = std::next(part) == inside.end();
-    if (type !=
-        (last ? std::filesystem::file_type::regular : std::filesystem::file_type::directory))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> extractRecipeFiles(const std::filesystem::path& exe,
@@ -64,10 +44,15 @@ std::vector<std::string> extractRecipeFiles(const std::filesystem::path& exe,
   if (!table) return skipped;
   for (std::size_t i = 1; i < table->files.size(); ++i) {
     const StoredFile& f = table->files[i];
+    // Made beneath the folder without following a link on the way, through
+    // folders of the user's own, replacing only a regular file.
     const std::optional<std::filesystem::path> target = companionTarget(folder, f.name);
-    if (!target || !replaceableAt(folder, *target) ||
-        !extractStoredFile(exe, *target, f.absoluteOffset, f.size))
-      skipped.push_back(f.name);
+    std::optional<platform::FileWriter> out;
+    if (target)
+      out = platform::FileWriter::createBeneath(folder, target->lexically_relative(folder));
+    const bool written =
+        out && file->copyTo(*out, f.absoluteOffset, f.size, kStoredFileChunk) == f.size;
+    if (!(out && out->close() && written)) skipped.push_back(f.name);
   }
   return skipped;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <optional>
@@ -209,6 +210,7 @@ TEST_F(FileOutputs, CompanionsNeverWriteHiddenNamesOrReplaceWhatIsNotAFile) {
       packwriter::namedText("pipe.css", "a pipe is there"),
       packwriter::namedText("old.css", "replaced"),
       packwriter::namedText("linkeddir\\x.css", "through a linked folder"),
+      packwriter::namedText("theirs/x.css", "into another user's folder"),
       packwriter::namedText("../outside.txt", "NO"),
   };
   testing_support::packProgram(dir_ / "w.bin", p);
@@ -225,7 +227,12 @@ TEST_F(FileOutputs, CompanionsNeverWriteHiddenNamesOrReplaceWhatIsNotAFile) {
   ASSERT_EQ(::mkfifo((home / "pipe.css").c_str(), 0600), 0);
   std::filesystem::create_directories(dir_ / "victim");
   std::filesystem::create_directory_symlink(dir_ / "victim", home / "linkeddir");
-  expected.insert(expected.end(), {"linked.css", "pipe.css", "linkeddir\\x.css"});
+  // Another user's folder on the way, open to all: they could swap what is
+  // in it for links while the file is made.
+  std::filesystem::create_directories(home / "theirs");
+  std::filesystem::permissions(home / "theirs", std::filesystem::perms::all);
+  ASSERT_EQ(::chown((home / "theirs").c_str(), 12345, 12345), 0) << "needs root";
+  expected.insert(expected.end(), {"linked.css", "pipe.css", "linkeddir\\x.css", "theirs/x.css"});
 #endif
   expected.push_back("../outside.txt");
   testing_support::writeText(home / "old.css", "old");
@@ -244,6 +251,7 @@ TEST_F(FileOutputs, CompanionsNeverWriteHiddenNamesOrReplaceWhatIsNotAFile) {
   EXPECT_EQ(readText(dir_ / "elsewhere.css"), "keep");
   EXPECT_TRUE(std::filesystem::is_fifo(home / "pipe.css"));
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "victim"));
+  EXPECT_TRUE(std::filesystem::is_empty(home / "theirs"));
 #endif
   EXPECT_EQ(readText(home / "old.css"), "replaced");
   EXPECT_EQ(readText(home / "letter.html"), "<p>Ann</p>");
