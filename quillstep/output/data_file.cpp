@@ -58,20 +58,6 @@ void appendEscaped(std::string& out, std::string_view value) {
 
 }  // namespace
 
-std::string escapeValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size() + value.size() / 4);
-  appendEscaped(out, value);
-  return out;
-}
-
-std::string unescapeValue(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  platform::appendPercentDecoded(out, text);
-  return out;
-}
-
 void DataFileStore::add(std::string name, std::string value) {
   m_entries.emplace(std::move(name), std::move(value));
 }

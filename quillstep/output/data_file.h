@@ -56,11 +56,4 @@ DataFileStore storeOf(const AnswerMap& answers);
 std::string dataFileText(const AnswerMap& answers);
 platform::WriteResult saveAnswers(const AnswerMap& answers, const std::filesystem::path& path);
 
-// Percent escaping of a value (upper-case hex): "%", space, CR, LF, every byte
-// below 0x20 or above 0x7E, and the characters unsafe in a URL path segment.
-std::string escapeValue(std::string_view value);
-// Every "%" followed by two hex digits (either case) becomes that byte; any
-// other byte stays as it is.
-std::string unescapeValue(std::string_view text);
-
 }  // namespace quillstep

@@ -35,11 +35,4 @@ bool LeadBytes::any() const {
   return std::any_of(lead_.begin(), lead_.end(), [](bool b) { return b; });
 }
 
-bool startsCharacter(std::string_view text, std::size_t p, const LeadBytes& lead) {
-  std::size_t run = 0;
-  while (run < p && lead.isLead(static_cast<unsigned char>(text[p - run - 1])))
-    ++run;
-  return run % 2 == 0;
-}
-
 }  // namespace quillstep

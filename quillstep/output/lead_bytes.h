@@ -26,10 +26,4 @@ class LeadBytes {
   std::array<bool, 256> lead_{};
 };
 
-// Whether a character starts at position p of text, walking it from the
-// start with lead bytes taking the following byte with them. A position is
-// a character start exactly when the run of lead bytes just before it has an
-// even length.
-bool startsCharacter(std::string_view text, std::size_t p, const LeadBytes& lead);
-
 }  // namespace quillstep

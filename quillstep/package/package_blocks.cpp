@@ -20,7 +20,7 @@ std::string where(const char* what, std::uint64_t offset, std::uint64_t size,
          " bytes) runs past the end of the file (" + std::to_string(fileSize) + " bytes)";
 }
 
-// Reads a table of `count` 268-byte entries at `tableAt`; every entry's data,
+// Reads a table of `count` entries (L::entry::kSize bytes each) at `tableAt`; every entry's data,
 // relative to `blockAt`, must lie inside the file.
 BlockResult<std::vector<StoredFile>> readEntries(const platform::FileReader& exe,
                                                  std::uint64_t tableAt, std::uint64_t count,
@@ -181,26 +181,6 @@ BlockResult<AdData> readAdData(const platform::FileReader& exe, const PackageHea
     ad.files = std::move(files).value();
   }
   return ad;
-}
-
-const char* describe(BlockError error) {
-  switch (error) {
-    case BlockError::ExecutableUnreadable:
-      return "executable cannot be opened";
-    case BlockError::RecipeOutOfRange:
-      return "recipe block out of range";
-    case BlockError::FieldsOutOfRange:
-      return "field block out of range";
-    case BlockError::ImageOutOfRange:
-      return "image table out of range";
-    case BlockError::StyleOutOfRange:
-      return "style block out of range";
-    case BlockError::LinksOutOfRange:
-      return "link block out of range";
-    case BlockError::AdDataOutOfRange:
-      return "advert block out of range";
-  }
-  return "unknown";
 }
 
 }  // namespace quillstep

@@ -91,7 +91,4 @@ BlockResult<std::vector<LinkRecord>> readLinks(const platform::FileReader& exe,
 BlockResult<AdDataHead> readAdHead(const platform::FileReader& exe, const PackageHeader& header);
 BlockResult<AdData> readAdData(const platform::FileReader& exe, const PackageHeader& header);
 
-// Human-readable name of a block error, for tools and test output.
-const char* describe(BlockError error);
-
 }  // namespace quillstep

@@ -68,11 +68,6 @@ ViewerResult<platform::Done> WriteWholeFile(const std::filesystem::path& path,
   return platform::fail(ViewerError::FileNotWritten, platform::pathText(path));
 }
 
-std::filesystem::path GetProgramFolder(const std::filesystem::path& exe) {
-  // Joining an empty name adds the separator, unless one ends the folder.
-  return exe.parent_path() / "";
-}
-
 namespace {
 
 // Copies go through one buffer of this size: measured faster here than the

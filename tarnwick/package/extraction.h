@@ -76,8 +76,4 @@ ViewerResult<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pat
 ViewerResult<platform::Done> WriteWholeFile(const std::filesystem::path& path,
                                             std::span<const std::uint8_t> bytes);
 
-// The folder of the running file, with a trailing separator. File names on
-// Linux keep their case, so it is not lower-cased.
-std::filesystem::path GetProgramFolder(const std::filesystem::path& exe);
-
 }  // namespace tarnwick

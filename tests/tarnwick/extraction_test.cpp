@@ -325,7 +325,6 @@ TEST(WholeFiles, SayWhatFailed) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], "Unable to read file: " + (dir / "missing").string());
   EXPECT_EQ(messages[1], "Failed to write file " + (dir / "no" / "dir" / "f").string());
-  EXPECT_EQ(GetProgramFolder("/opt/Books/Garden"), "/opt/Books/");
 }
 
 TEST(WholeFiles, AFullDeviceIsAFailureWithItsMessage) {
