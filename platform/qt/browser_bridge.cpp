@@ -265,13 +265,6 @@ BrowserBridge::BrowserBridge(QWebEngineView* view, Clicks clicks)
 
 BrowserBridge::~BrowserBridge() = default;
 
-void BrowserBridge::navigate(const QString& pathOrUrl) {
-  if (pathOrUrl.startsWith('/'))
-    navigate(QUrl::fromLocalFile(pathOrUrl));
-  else
-    navigate(QUrl(pathOrUrl));
-}
-
 void BrowserBridge::navigate(const QUrl& url) {
   if (!firstPage_) firstPage_ = url;
   leave(url);

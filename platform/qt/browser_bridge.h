@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <deque>
 #include <functional>
 #include <map>
@@ -106,10 +107,9 @@ class BrowserBridge : public QObject {
   QWebEngineView* view() const { return view_; }
   BrowserPage* page() const { return page_; }
 
-  // A full local path (made a file URL) or a URL. The first address a
-  // bridge navigates to is its first page: when that load ends, the start-up
-  // mark is written (see first_page_mark.h).
-  void navigate(const QString& pathOrUrl);
+  // A local file is given as its file URL (fileUrlOf keeps a name's bytes).
+  // The first address a bridge navigates to is its first page: when that
+  // load ends, the start-up mark is written (see first_page_mark.h).
   void navigate(const QUrl& url);
   // Shows a local HTML page whose text is in `charset`, as a server that
   // names the charset would: an unlabelled local page otherwise has its
@@ -129,9 +129,10 @@ class BrowserBridge : public QObject {
   // click it is not dropped when the page changes.
   void post(ClickHandler handler);
 
-  // Elements whose id starts with idPrefix ("" for all with an id... and
-  // without), with their document index. Nothing when the bridge navigated,
-  // or the document was replaced, before the answer came.
+  // The elements whose id starts with idPrefix (with "", every element, with
+  // an id or without), each with its index in the document. Nothing when the
+  // bridge navigated, or the document was replaced, before the answer came,
+  // or when the document is not one setFieldDocuments allows.
   void snapshot(const QString& idPrefix, SnapshotDone done);
   // Applies the changes by element index; `done` runs afterwards.
   void apply(const std::vector<ElementChange>& changes, Done done = {});
@@ -186,6 +187,6 @@ class BrowserBridge : public QObject {
 };
 
 // World the host scripts run in: isolated from page scripts, same DOM.
-inline constexpr quint32 kHostScriptWorld = 1;  // QWebEngineScript::ApplicationWorld
+inline constexpr quint32 kHostScriptWorld = QWebEngineScript::ApplicationWorld;
 
 }  // namespace platform

@@ -43,7 +43,7 @@ class BridgeTest : public ::testing::Test {
     view_->show();
     bridge_ = new BrowserBridge(view_.get());
     QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
-    bridge_->navigate(QString::fromStdString((dir_ / "page.html").string()));
+    bridge_->navigate(QUrl::fromLocalFile(QString::fromStdString((dir_ / "page.html").string())));
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_TRUE(gui_test::waitForDocument(view_.get()));
   }
@@ -189,7 +189,7 @@ TEST_F(BridgeTest, SnapshotReadsValuesAndAppliedChangesShowUp) {
 TEST_F(BridgeTest, SnapshotOfAReplacedDocumentIsNothing) {
   std::optional<std::optional<PageSnapshot>> result;
   bridge_->snapshot("tag_", [&](std::optional<PageSnapshot> s) { result = std::move(s); });
-  bridge_->navigate(QString::fromStdString((dir_ / "frame.html").string()));
+  bridge_->navigate(QUrl::fromLocalFile(QString::fromStdString((dir_ / "frame.html").string())));
   ASSERT_TRUE(gui_test::waitUntil([&] { return result.has_value(); }));
   // The document the snapshot was asked of is being left: its answer is stale.
   EXPECT_FALSE(result->has_value());
@@ -256,7 +256,7 @@ TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
                           "<iframe src='" + server.url("/frame.html") + "'></iframe></body></html>")
                              .toStdString());
   QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
-  bridge_->navigate(QString::fromStdString((dir_ / "web.html").string()));
+  bridge_->navigate(QUrl::fromLocalFile(QString::fromStdString((dir_ / "web.html").string())));
   ASSERT_TRUE(loaded.wait(20000));
   EXPECT_TRUE(gui_test::waitUntil([&] {
     return gui_test::evaluate(view_.get(), "document.getElementById('banner').naturalWidth")
@@ -269,7 +269,7 @@ TEST_F(BridgeTest, LocalPagesReachTheWebAndWebPagesNotLocalFiles) {
                              ("<html><head><meta http-equiv=refresh content='0;url=" +
                               server.url("/remote.html") + "'></head></html>")
                                  .toStdString());
-  bridge_->navigate(QString::fromStdString((dir_ / "refresh.html").string()));
+  bridge_->navigate(QUrl::fromLocalFile(QString::fromStdString((dir_ / "refresh.html").string())));
   ASSERT_TRUE(gui_test::waitUntil([&] { return view_->url().path() == "/remote.html"; }));
   ASSERT_TRUE(gui_test::waitForDocument(view_.get()));
   // The web page's reference to a local image is refused, and so is a read.
@@ -304,7 +304,7 @@ TEST_F(BridgeTest, WebFramesCannotPressTheProgramsButtons) {
        "' style='border:0;width:400px;height:200px'></iframe></body></html>")
           .toStdString());
   QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
-  bridge_->navigate(QString::fromStdString((dir_ / "host.html").string()));
+  bridge_->navigate(QUrl::fromLocalFile(QString::fromStdString((dir_ / "host.html").string())));
   ASSERT_TRUE(loaded.wait(20000));
   ASSERT_TRUE(gui_test::waitUntil([&] { return server.requests().contains("/forge.html"); }));
   QTest::qWait(1000);                               // the frame posts all the while
@@ -329,7 +329,7 @@ TEST_P(ClickReports, DecideWhetherPagesCarryTheHostScript) {
   int handled = 0;
   bridge->onClick("one", [&] { ++handled; });
   QSignalSpy loaded(bridge, &BrowserBridge::documentComplete);
-  bridge->navigate(QString::fromStdString((dir / "page.html").string()));
+  bridge->navigate(QUrl::fromLocalFile(QString::fromStdString((dir / "page.html").string())));
   ASSERT_TRUE(loaded.wait(20000));
   ASSERT_TRUE(gui_test::waitForDocument(&view));
 
@@ -399,7 +399,7 @@ TEST_P(FirstPageMark, IsWrittenWhenTheFirstAddressEndsLoading) {
     markedBeforeHandlers = closed;
   });
   const QUrl firstUrl = QUrl::fromLocalFile(QString::fromStdString(first.string()));
-  bridge->navigate(QString::fromStdString(first.string()));
+  bridge->navigate(QUrl::fromLocalFile(QString::fromStdString(first.string())));
   ASSERT_TRUE(gui_test::waitUntil([&] {
     receive();
     return closed;
@@ -407,7 +407,7 @@ TEST_P(FirstPageMark, IsWrittenWhenTheFirstAddressEndsLoading) {
   EXPECT_EQ(received, std::string("first-page ") + (exists ? "ok " : "failed ") +
                           firstUrl.toEncoded().toStdString() + "\n");
   EXPECT_TRUE(markedBeforeHandlers);
-  bridge->navigate(QString::fromStdString((dir / "second.html").string()));
+  bridge->navigate(QUrl::fromLocalFile(QString::fromStdString((dir / "second.html").string())));
   EXPECT_TRUE(gui_test::waitUntil([&] { return view.url().fileName() == "second.html"; }));
   ::close(sockets[0]);
 }
