@@ -18,6 +18,7 @@
 #include "quillstep/shell/ad_updater.h"
 #include "quillstep/window/dialog_units.h"
 #include "quillstep/window/main_window_layout.h"
+#include "quillstep/window/messages.h"
 
 namespace quillstep {
 
@@ -70,8 +71,8 @@ void CAdDialog::createView() {
 bool CAdDialog::onInitDialog() {
   auto advert = extractAdData(m_exe, m_packageHeader, m_temp);
   if (!advert) {
-    platform::showMessage(QStringLiteral("AdData extraction error!"), QStringLiteral("Error"),
-                          platform::PromptIcon::Stop, m_owner);
+    platform::showMessage(QString::fromUtf8(kAdDataExtractionError),
+                          QString::fromUtf8(kErrorCaption), platform::PromptIcon::Stop, m_owner);
     return false;
   }
   m_adHead = advert->head;

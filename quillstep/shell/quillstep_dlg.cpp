@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <map>
 
 #include "platform/base/file_io.h"
 #include "platform/base/stop_request.h"
@@ -33,7 +34,7 @@
 #include "quillstep/shell/dialog_print.h"
 #include "quillstep/shell/referral_update.h"
 #include "quillstep/window/main_window_layout.h"
-#include "quillstep/window/startup_messages.h"
+#include "quillstep/window/messages.h"
 #include "quillstep/wizard/event_map.h"
 #include "quillstep/wizard/page_sources.h"
 #include "quillstep/wizard/promotion_pages.h"
@@ -50,7 +51,8 @@ constexpr char kFooterFileName[] = "brd_custom.html";
 constexpr char kRunFolderPrefix[] = "vlt_run-";
 }  // namespace
 
-// The dialog's client area below the menu bar; its size drives OnSize.
+// The dialog's client area below the menu bar; its size drives onSize, which
+// lays out the page view and the footer strip.
 class CQuillstepDlg::ClientArea : public QWidget {
  public:
   explicit ClientArea(CQuillstepDlg* dlg) : QWidget(dlg), dlg_(dlg) {}
@@ -66,7 +68,7 @@ CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, Deployment deployment, Q
     : QDialog(parent), m_exe(std::move(exe)), m_deployment(std::move(deployment)) {
   initQuillstepResources();
   m_icon = QIcon(QStringLiteral(":/quillstep/quillstep_icon.png"));
-  // The dialog template's caption and size, until the package gives its own.
+  // A caption and size of the program's own, until the package gives its own.
   setWindowTitle(QStringLiteral("Quillstep"));
   resize(480, 325);
 
@@ -328,7 +330,7 @@ std::string CQuillstepDlg::builderLinkUrl() {
   platform::SettingsStore store(QString::fromLatin1(kReferralOrganisation),
                                 QString::fromLatin1(kReferralApplication));
   if (!store.writable()) {
-    platform::showMessage(QStringLiteral("Unable to create registry key!"), QStringLiteral("Error"),
+    platform::showMessage(QString::fromUtf8(kRegistryKeyFailed), QString::fromUtf8(kErrorCaption),
                           platform::PromptIcon::Exclamation, this);
     return m_deployment.builderSiteUrl;
   }
@@ -380,28 +382,27 @@ void CQuillstepDlg::onSize(int cx, int cy) {
 void CQuillstepDlg::buildMenuBar() {
   delete m_menuBar;
   m_menuBar = new QMenuBar(this);
+  // What each command does. The File commands that read or fill the page wait
+  // for its pending clicks, such as a Next.
+  const auto afterClicks = [this](void (CQuillstepDlg::*run)(Done)) {
+    return [this, run] { m_browser->post([this, run](Done d) { (this->*run)(d); }); };
+  };
+  const std::map<int, std::function<void()>> commands = {
+      {command::kNew, afterClicks(&CQuillstepDlg::onNew)},
+      {command::kOpen, afterClicks(&CQuillstepDlg::onOpen)},
+      {command::kSaveAs, afterClicks(&CQuillstepDlg::onSaveAs)},
+      {command::kExit, [this] { onExit(); }},
+      {command::kAbout, [this] { showAbout(); }},
+      {command::kBuilderLink, [this] { openBuilderLink(); }},
+  };
   for (const MenuPopup& popup :
        mainMenuBar(m_package.settings.simpleMode(), m_package.settings.builderMenuItem())) {
     QMenu* menu = m_menuBar->addMenu(QString::fromStdString(popup.title));
     for (const MenuItem& item : popup.items) {
       QAction* action = menu->addAction(QString::fromStdString(item.text));
       action->setData(item.command);
-      if (item.command == command::kExit)
-        connect(action, &QAction::triggered, this, &CQuillstepDlg::onExit);
-      // File commands wait for the page's pending clicks, such as a Next.
-      else if (item.command == command::kNew)
-        connect(action, &QAction::triggered, this,
-                [this] { m_browser->post([this](Done d) { onNew(std::move(d)); }); });
-      else if (item.command == command::kAbout)
-        connect(action, &QAction::triggered, this, &CQuillstepDlg::showAbout);
-      else if (item.command == command::kBuilderLink)
-        connect(action, &QAction::triggered, this, &CQuillstepDlg::openBuilderLink);
-      else if (item.command == command::kOpen)
-        connect(action, &QAction::triggered, this,
-                [this] { m_browser->post([this](Done d) { onOpen(std::move(d)); }); });
-      else if (item.command == command::kSaveAs)
-        connect(action, &QAction::triggered, this,
-                [this] { m_browser->post([this](Done d) { onSaveAs(std::move(d)); }); });
+      if (auto it = commands.find(item.command); it != commands.end())
+        connect(action, &QAction::triggered, this, it->second);
     }
   }
   layout()->setMenuBar(m_menuBar);
@@ -422,45 +423,56 @@ void CQuillstepDlg::goBack() {
   if (auto step = stepAfterBack(m_currentStep)) showStep(*step);
 }
 
-void CQuillstepDlg::onNextClicked(Done done) {
+void CQuillstepDlg::throughFields(
+    std::function<std::vector<platform::ElementChange>(const platform::PageSnapshot&)> decide,
+    std::function<void(bool read)> then) {
   m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
-                      [this, done](std::optional<platform::PageSnapshot> page) {
-                        if (!page) return done();
-                        CollectResult r = collectAnswers(m_answers, *page, true);
-                        m_browser->apply(r.classChanges, [this, ok = r.allRequiredFilled, done] {
-                          if (ok) {
-                            goNext();
-                          } else {
-                            platform::showMessage(QString::fromUtf8(kRequiredFieldsMissing),
-                                                  QString::fromUtf8(kPromptCaption),
-                                                  platform::PromptIcon::Exclamation, this);
-                          }
-                          done();
-                        });
+                      [this, decide = std::move(decide),
+                       then = std::move(then)](std::optional<platform::PageSnapshot> page) {
+                        if (!page) return then(false);
+                        m_browser->apply(decide(*page), [then] { then(true); });
                       });
+}
+
+void CQuillstepDlg::onNextClicked(Done done) {
+  auto allFilled = std::make_shared<bool>(false);
+  throughFields(
+      [this, allFilled](const platform::PageSnapshot& page) {
+        CollectResult r = collectAnswers(m_answers, page, true);
+        *allFilled = r.allRequiredFilled;
+        return r.classChanges;
+      },
+      [this, allFilled, done](bool read) {
+        if (read && *allFilled) {
+          goNext();
+        } else if (read) {
+          platform::showMessage(QString::fromUtf8(kRequiredFieldsMissing),
+                                QString::fromUtf8(kPromptCaption),
+                                platform::PromptIcon::Exclamation, this);
+        }
+        done();
+      });
 }
 
 void CQuillstepDlg::onBackClicked(Done done) {
-  m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
-                      [this, done](std::optional<platform::PageSnapshot> page) {
-                        if (!page) return done();
-                        CollectResult r = collectAnswers(m_answers, *page, false);
-                        m_browser->apply(r.classChanges, [this, done] {
-                          goBack();
-                          done();
-                        });
-                      });
+  throughFields(
+      [this](const platform::PageSnapshot& page) {
+        return collectAnswers(m_answers, page, false).classChanges;
+      },
+      [this, done](bool read) {
+        if (read) goBack();
+        done();
+      });
 }
 
 void CQuillstepDlg::fillFieldsFromAnswers(Done done) {
-  m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
-                      [this, done](std::optional<platform::PageSnapshot> page) {
-                        if (!page) {
-                          if (done) done();
-                          return;
-                        }
-                        m_browser->apply(quillstep::fillFieldsFromAnswers(m_answers, *page), done);
-                      });
+  throughFields(
+      [this](const platform::PageSnapshot& page) {
+        return quillstep::fillFieldsFromAnswers(m_answers, page);
+      },
+      [done](bool) {
+        if (done) done();
+      });
 }
 
 void CQuillstepDlg::saveOutput(bool html, bool multipage) {
@@ -521,9 +533,8 @@ void CQuillstepDlg::copyToClipboard() {
   clipboard->setText(text);
   // Another program may hold the clipboard; then there is nothing to report.
   if (clipboard->text() != text) return;
-  platform::showMessage(QStringLiteral("Data transfered to clipboard"),
-                        QStringLiteral("Copy to clipboard"), platform::PromptIcon::Information,
-                        this);
+  platform::showMessage(QString::fromUtf8(kClipboardDone), QString::fromUtf8(kClipboardCaption),
+                        platform::PromptIcon::Information, this);
 }
 
 void CQuillstepDlg::preview(bool multipage) {
@@ -605,27 +616,26 @@ platform::FileRequest dataFileRequest(platform::FileRequest::Kind kind, QWidget*
 }  // namespace
 
 void CQuillstepDlg::onSaveAs(Done done) {
-  m_browser->snapshot(QString::fromLatin1(kFieldIdPrefix),
-                      [this, done](std::optional<platform::PageSnapshot> page) {
-                        // The shown page's fields count, and none is marked (a
-                        // field a refused Next marked and now filled is cleared);
-                        // a page on its way out has nothing newer than the answers.
-                        std::vector<platform::ElementChange> classes;
-                        if (page) classes = collectAnswers(m_answers, *page, false).classChanges;
-                        m_browser->apply(classes, [this, done] {
-                          const std::optional<QString> path = platform::askForFile(
-                              dataFileRequest(platform::FileRequest::Kind::Save, this));
-                          // A failed save keeps any earlier file, and says so.
-                          if (path) {
-                            const std::filesystem::path file = platform::pathFromQString(*path);
-                            runGuarded([&] {
-                              if (auto saved = saveAnswers(m_answers, file); !saved)
-                                reportFailedSave(file, saved.code());
-                            });
-                          }
-                          done();
-                        });
-                      });
+  // The shown page's fields count, and none is marked (a field a refused Next
+  // marked and now filled is cleared); a page on its way out has nothing
+  // newer than the answers.
+  throughFields(
+      [this](const platform::PageSnapshot& page) {
+        return collectAnswers(m_answers, page, false).classChanges;
+      },
+      [this, done](bool) {
+        const std::optional<QString> path =
+            platform::askForFile(dataFileRequest(platform::FileRequest::Kind::Save, this));
+        // A failed save keeps any earlier file, and says so.
+        if (path) {
+          const std::filesystem::path file = platform::pathFromQString(*path);
+          runGuarded([&] {
+            if (auto saved = saveAnswers(m_answers, file); !saved)
+              reportFailedSave(file, saved.code());
+          });
+        }
+        done();
+      });
 }
 
 void CQuillstepDlg::onOpen(Done done) {

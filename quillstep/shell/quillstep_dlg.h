@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/own_executable.h"
+#include "platform/base/page_elements.h"
 #include "quillstep/output/answers.h"
 #include "quillstep/package/package_image.h"
 #include "quillstep/shell/ad_updater.h"
@@ -79,6 +80,12 @@ class CQuillstepDlg : public QDialog {
 
   void onSize(int cx, int cy);
   void onExit();
+  // Reads the fields of the step page on show; `decide` works out what to
+  // write back to them, and once that is written `then` runs, told whether
+  // the page was read at all (not while it changes, nor from another page).
+  void throughFields(
+      std::function<std::vector<platform::ElementChange>(const platform::PageSnapshot&)> decide,
+      std::function<void(bool read)> then);
   void onNew(Done done);
   void buildMenuBar();
   bool buildPages();

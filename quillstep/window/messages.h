@@ -2,6 +2,9 @@
 
 namespace quillstep {
 
+// Every text Quillstep shows in a message box, with the caption and icon it
+// is shown under.
+
 // Texts the main dialog shows when it cannot start, captioned "Error" with a
 // stop icon.
 inline constexpr char kErrorCaption[] = "Error";
@@ -12,6 +15,15 @@ inline constexpr char kPagesNotCreated[] = "Unable to create html pages! Please 
 inline constexpr char kTempFolderUnusable[] =
     "The temporary folder %1 cannot be used: it must be a folder of this user that no one else "
     "can open.";
+// The advert's files cannot be extracted: captioned "Error", stop icon.
+inline constexpr char kAdDataExtractionError[] = "AdData extraction error!";
+// The referral link's store cannot be opened: captioned "Error", with an
+// exclamation icon; the builder's own address is used.
+inline constexpr char kRegistryKeyFailed[] = "Unable to create registry key!";
+// The letter went to the clipboard: captioned kClipboardCaption, with an
+// information icon.
+inline constexpr char kClipboardDone[] = "Data transfered to clipboard";
+inline constexpr char kClipboardCaption[] = "Copy to clipboard";
 // Caption of the program's questions and notices to the user.
 inline constexpr char kPromptCaption[] = "Brindle";
 inline constexpr char kRequiredFieldsMissing[] = "You must fill all the required fields!";
