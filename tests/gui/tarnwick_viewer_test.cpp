@@ -579,7 +579,14 @@ TEST_F(RunningViewer, AStopDuringExtractionRemovesWhatWasExtracted) {
 TEST_F(RunningViewer, AStopWhileTheTermsAreAskedEndsBeforeAnyFolder) {
   setTerms("Asking", 0);
   launch(merge("Asking", 0));
-  QTest::qWait(3000);  // the terms box is up
+  // The terms box, a window of the program's named after the ebook, is up.
+  const auto termsShown = [] {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^Asking$"});
+    return search.waitForFinished(5000) && search.exitCode() == 0 &&
+           !search.readAllStandardOutput().trimmed().isEmpty();
+  };
+  ASSERT_TRUE(gui_test::waitUntil(termsShown, 30000));
   EXPECT_EQ(stop(), 1);
   EXPECT_TRUE(folders().empty());
 }
