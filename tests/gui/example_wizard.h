@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/scripted_prompts.h"
 #include "quillstep/shell/quillstep_dlg.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 class QWebEngineView;

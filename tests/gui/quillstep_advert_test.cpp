@@ -21,7 +21,6 @@
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"
-#include "platform/qt/scripted_prompts.h"
 #include "quillstep/advert/ad_names.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/shell/about_dialog.h"
@@ -33,6 +32,7 @@
 #include "tests/gui/gui_helpers.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/quillstep_fixture.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

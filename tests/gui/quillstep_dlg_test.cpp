@@ -17,7 +17,6 @@
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
 #include "platform/qt/external_open.h"
-#include "platform/qt/scripted_prompts.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/shell/ad_dialog.h"
 #include "quillstep/shell/quillstep_dlg.h"
@@ -25,6 +24,7 @@
 #include "tests/gui/gui_helpers.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/quillstep_fixture.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

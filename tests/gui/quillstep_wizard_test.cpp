@@ -9,11 +9,11 @@
 #include <QWebEngineView>
 
 #include "platform/qt/browser_bridge.h"
-#include "platform/qt/scripted_prompts.h"
 #include "quillstep/shell/quillstep_dlg.h"
 #include "quillstep/wizard/page_builder.h"
 #include "tests/gui/example_wizard.h"
 #include "tests/gui/gui_helpers.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

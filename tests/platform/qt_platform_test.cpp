@@ -13,8 +13,8 @@
 #include "platform/qt/dialog_prompts.h"
 #include "platform/qt/first_page_mark.h"
 #include "platform/qt/local_file_guard.h"
-#include "platform/qt/scripted_prompts.h"
 #include "platform/qt/settings_store.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
