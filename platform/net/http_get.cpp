@@ -134,9 +134,17 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return sink->cancel && sink->cancel->load() ? 1 : 0;
 }
 
+// A host that requestableHost allows and a path from the site's root.
+bool requestableAddress(std::string_view host, std::string_view path) {
+  return requestableHost(host) && path.starts_with('/');
+}
+
+// The most a piece of the body holds as it arrives.
+constexpr long kPieceBytes = 10240;
+
+// The address has been checked (requestableAddress).
 Result<Done, HttpError> perform(std::string_view host, std::string_view path, Sink& sink,
                                 const HttpGetOptions& options) {
-  if (!requestableHost(host) || !path.starts_with('/')) return fail(HttpError::BadAddress);
   initialiseOnce();
   CURL* curl = curl_easy_init();
   if (!curl) return fail(HttpError::NotReached);
@@ -144,6 +152,11 @@ Result<Done, HttpError> perform(std::string_view host, std::string_view path, Si
   // The request carries the host and the user agent, nothing else.
   curl_slist* headers = curl_slist_append(nullptr, "Accept:");
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // The body arrives in pieces of at most this size.
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kPieceBytes);
+  // curl's own words on a failure say more than its code's name.
+  char reason[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -176,7 +189,7 @@ Result<Done, HttpError> perform(std::string_view host, std::string_view path, Si
   if (sink.writeFailed) return fail(HttpError::FileUnwritable);
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.textFull)) {
     if (code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR) return fail(HttpError::Incomplete);
-    return fail(HttpError::NotReached, curl_easy_strerror(code));
+    return fail(HttpError::NotReached, reason[0] ? reason : curl_easy_strerror(code));
   }
   if (status < 200 || status > 299) return fail(HttpError::Status, std::to_string(status));
   return Done{};
@@ -218,7 +231,8 @@ bool requestablePort(unsigned port) {
 Result<Done, HttpError> httpGetToFile(std::string_view host, std::string_view path,
                                       const std::filesystem::path& file,
                                       const HttpGetOptions& options) {
-  if (!requestableHost(host)) return fail(HttpError::BadAddress);
+  // The address is checked before the file is made, once for the request.
+  if (!requestableAddress(host, path)) return fail(HttpError::BadAddress);
   std::optional<FileWriter> writer = FileWriter::create(file);
   if (!writer) return fail(HttpError::FileUnwritable);
   Sink sink;
@@ -239,6 +253,7 @@ Result<std::string, HttpError> httpGetText(std::string_view host, std::string_vi
   sink.maxBytes = options.maxBytes;
   sink.cancel = options.cancel;
   if (keepBytes == 0) sink.textFull = true;
+  if (!requestableAddress(host, path)) return fail(HttpError::BadAddress);
   auto result = perform(host, path, sink, options);
   if (!result) return result.failure();
   return text;
