@@ -71,30 +71,21 @@ bool requestableUrl(const char* url) {
   bool allowed = false;
   char* scheme = nullptr;
   char* host = nullptr;
+  char* port = nullptr;
   if (curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK &&
       curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
     const std::string_view s(scheme);
-    // A host of letters, digits, "-" and ".": an IPv6 literal keeps its
-    // brackets here and is refused, as it is when given directly.
-    allowed = (s == "http" || s == "https") && requestableHost(host);
-    char* port = nullptr;
-    if (curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-      const std::string_view digits(port);
-      unsigned value = 0;
-      bool number = !digits.empty() && digits.size() <= 5;
-      for (char c : digits) {
-        number = number && c >= '0' && c <= '9';
-        value = value * 10 + static_cast<unsigned>(c - '0');
-      }
-      allowed = allowed && number && requestablePort(value);
-    } else {
-      allowed = false;
-    }
-    curl_free(port);
+    // The same rule as for an address given directly, port and all; an IPv6
+    // literal keeps its brackets here and is refused, as it is there.
+    std::string hostPort(host);
+    hostPort.append(1, ':').append(port);
+    allowed = (s == "http" || s == "https") && requestableHost(hostPort);
   }
   curl_free(scheme);
   curl_free(host);
+  curl_free(port);
   curl_url_cleanup(parts);
   return allowed;
 }
