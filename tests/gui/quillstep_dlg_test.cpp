@@ -41,6 +41,13 @@ std::filesystem::path packOnStub(const TempDir& dir, const packwriter::Quillstep
   return out;
 }
 
+// Waits until the view shows step page n, its document loaded.
+bool showsStep(QWebEngineView* view, int n) {
+  const QString name = QString("_step%1.html").arg(n);
+  return gui_test::waitUntil([&] { return view->url().toString().endsWith(name); }) &&
+         gui_test::waitForDocument(view);
+}
+
 std::vector<QString> menuText(QMenuBar* bar) {
   std::vector<QString> out;
   if (!bar) return out;
@@ -223,8 +230,7 @@ TEST_P(DialogButtons, EndTheDialog) {
   QSignalSpy finished(&dlg, &QDialog::finished);
   dlg.show();
   QWebEngineView* view = dlg.browser()->view();
-  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
-  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(showsStep(view, 0));
   ASSERT_TRUE(gui_test::clickElement(view, GetParam().first));
   ASSERT_TRUE(gui_test::waitUntil([&] { return finished.count() == 1; }));
   EXPECT_EQ(finished.at(0).at(0).toInt(), GetParam().second);
@@ -315,12 +321,10 @@ TEST(QuillstepDialog, AWebPageInTheViewNeverReceivesTheAnswers) {
   ASSERT_TRUE(dlg.initDialog());
   dlg.show();
   QWebEngineView* view = dlg.browser()->view();
-  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
-  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(showsStep(view, 0));
   ASSERT_TRUE(gui_test::typeInto(view, "tag_name", "Ann"));
   ASSERT_TRUE(gui_test::clickElement(view, "button_next"));
-  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step1.html"); }));
-  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(showsStep(view, 1));
   ASSERT_TRUE(gui_test::clickElement(view, "button_prev"));
   ASSERT_TRUE(gui_test::waitUntil([&] {
     return gui_test::evaluate(view,
@@ -417,12 +421,10 @@ TEST(QuillstepDialog, OutputsAndFilesTooLargeForMemoryAreRefusedAndTheAnswersSta
   dlg.show();
   QWebEngineView* view = dlg.browser()->view();
   const std::string longAnswer(1000, 'x');
-  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
-  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(showsStep(view, 0));
   ASSERT_TRUE(gui_test::typeInto(view, "tag_name", QString::fromStdString(longAnswer)));
   ASSERT_TRUE(gui_test::clickElement(view, "button_next"));
-  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step1.html"); }));
-  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(showsStep(view, 1));
   // The last question's page holds the outputs.
   ASSERT_TRUE(gui_test::clickElement(view, "output_clipboard"));
   ASSERT_TRUE(gui_test::waitUntil([&] { return prompts.messages().size() == 1; }));
@@ -486,12 +488,10 @@ TEST(QuillstepDialog, TwoWizardsOfTheSameNameKeepTheirPagesApart) {
   EXPECT_NE(a->pageFolder().interfaceFolder, b->pageFolder().interfaceFolder);
   a->show();
   QWebEngineView* view = a->browser()->view();
-  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
-  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(showsStep(view, 0));
   ASSERT_TRUE(gui_test::typeInto(view, "tag_name", "Ann"));
   ASSERT_TRUE(gui_test::clickElement(view, "button_next"));
-  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step1.html"); }));
-  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(showsStep(view, 1));
   EXPECT_TRUE(gui_test::pageText(view).contains("Wizard A asks what"));
   EXPECT_FALSE(gui_test::pageText(view).contains("Wizard B"));
 
@@ -610,8 +610,7 @@ void answerFieldNamed(const std::string& name) {
   ASSERT_TRUE(dlg.initDialog());
   dlg.show();
   QWebEngineView* view = dlg.browser()->view();
-  ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
-  ASSERT_TRUE(gui_test::waitForDocument(view));
+  ASSERT_TRUE(showsStep(view, 0));
   const QString id = "tag_" + platform::fromAnsi(name);
   ASSERT_TRUE(gui_test::typeInto(view, id, "Ann"))
       << gui_test::evaluate(view, "document.characterSet").toString().toStdString();
