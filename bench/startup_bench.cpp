@@ -323,32 +323,26 @@ std::vector<double> slice(const std::vector<double>& v, std::size_t from, std::s
 }
 
 std::pair<int, int> wizardSize(const std::string& manifest) {
-  packwriter::QuillstepPackage package;
-  std::string error;
-  if (!packtool::readManifest(manifest, package, error))
-    fail("cannot read " + manifest + ": " + error);
-  return {package.settings.windowWidth, package.settings.windowHeight};
+  auto package = packtool::readManifest(manifest);
+  if (!package) fail("cannot read " + manifest + ": " + package.failure().detail);
+  return {package->settings.windowWidth, package->settings.windowHeight};
 }
 
 // The example wizard as the bench launches it: its start-up advert is a
 // window that waits for the user, before the first page, so it is left out.
 std::string packWizardWithoutAdvert(const std::string& manifest, const fs::path& target) {
-  packwriter::QuillstepPackage package;
-  std::string error;
-  if (!packtool::readManifest(manifest, package, error))
-    fail("cannot read " + manifest + ": " + error);
-  package.settings.adsEnabled = false;
-  if (!packwriter::writeQuillstepProgram(QUILLSTEP_STUB, package, target))
+  auto package = packtool::readManifest(manifest);
+  if (!package) fail("cannot read " + manifest + ": " + package.failure().detail);
+  package->settings.adsEnabled = false;
+  if (!packwriter::writeQuillstepProgram(QUILLSTEP_STUB, *package, target))
     fail("cannot pack " + target.string());
   return target.string();
 }
 
 std::string ebookTitle(const std::string& manifest) {
-  packwriter::TarnwickPackage package;
-  std::string error;
-  if (!mergetool::readEbookManifest(manifest, package, error))
-    fail("cannot read " + manifest + ": " + error);
-  return package.title.value_or("Ebook");
+  auto package = mergetool::readEbookManifest(manifest);
+  if (!package) fail("cannot read " + manifest + ": " + package.failure().detail);
+  return package->title.value_or("Ebook");
 }
 
 }  // namespace

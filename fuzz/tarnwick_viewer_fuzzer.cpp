@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and each entry's offset and size are nonnegative and, added in 64 bits,
     // stay within the file.
     const std::uint64_t exeSize = size * 1000;
-    if (!tarnwick::TableProblem(table, exeSize)) {
+    if (tarnwick::checkTable(table, exeSize)) {
       const std::int64_t count = std::max<std::int64_t>(signedAt(L::files::fileCount.offset), 0);
       if (count > 100 || table.entries.size() != static_cast<std::size_t>(count)) std::abort();
       for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {

@@ -48,4 +48,15 @@ Failure<Code> fail(Code code, std::string detail = {}) {
   return Failure<Code>{code, std::move(detail)};
 }
 
+// The one sibling, for failures a caller only reports and never branches on
+// (an option mistyped on a command line, a manifest the author must mend):
+// the detail is the whole reason.
+enum class Reason { Given };
+template <typename T>
+using Reported = Result<T, Reason>;
+
+inline Failure<Reason> failBecause(std::string detail) {
+  return Failure<Reason>{Reason::Given, std::move(detail)};
+}
+
 }  // namespace platform

@@ -111,8 +111,8 @@ ViewerResult<std::filesystem::path> ExtractPackage(const std::filesystem::path& 
   if (table.fileCount <= 0) return fail(ViewerError::NoFiles);
   auto file = platform::FileReader::open(exe);
   if (!file) return fail(ViewerError::FileUnreadable, platform::pathText(exe));
-  if (auto problem = TableProblem(table, file->size()))
-    return fail(ViewerError::TableDamaged, *problem);
+  if (auto checked = checkTable(table, file->size()); !checked)
+    return fail(ViewerError::TableDamaged, checked.failure().detail);
   PrepareAdverts(values, clubAddress);
 
   std::filesystem::path startPage;
@@ -148,19 +148,19 @@ ViewerResult<std::filesystem::path> ExtractPackage(const std::filesystem::path& 
   return startPage;
 }
 
-std::optional<ViewerFailure> RemoveExtractedFiles(const FileTable& table,
+ViewerResult<platform::Done> RemoveExtractedFiles(const FileTable& table,
                                                   const std::filesystem::path& folder) {
   if (!table.merged) return platform::fail(ViewerError::StubNotMergedAtExit);
   if (table.fileCount <= 0) return platform::fail(ViewerError::NoFilesAtExit);
   // Without a run folder there is nothing of this run to delete: the stored
   // names would otherwise be taken relative to the working directory.
-  if (folder.empty()) return std::nullopt;
+  if (folder.empty()) return platform::Done{};
   for (const FileEntry& entry : table.entries) {
     if (!IsWritableEntry(entry)) continue;
     std::error_code ec;
     std::filesystem::remove(folder / platform::pathFromAnsi(entry.fileName), ec);
   }
-  return std::nullopt;
+  return platform::Done{};
 }
 
 }  // namespace tarnwick

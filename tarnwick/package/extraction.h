@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,7 +67,7 @@ ViewerResult<std::filesystem::path> ExtractPackage(const std::filesystem::path& 
 // names were never written and are skipped); with an empty folder, nothing.
 // A failure (an unmerged or empty package) means the process ends with exit
 // code 1 after its message.
-std::optional<ViewerFailure> RemoveExtractedFiles(const FileTable& table,
+ViewerResult<platform::Done> RemoveExtractedFiles(const FileTable& table,
                                                   const std::filesystem::path& folder);
 
 // Whole-file read and write; their failures name the path.

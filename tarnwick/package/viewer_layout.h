@@ -25,6 +25,9 @@ inline constexpr FieldSpan untitled{60, 4};
 inline constexpr FieldSpan title{100, 60};
 inline constexpr FieldSpan integrityValue{1056, 4};
 inline constexpr std::uint32_t kEndMarkerAt = 1060;
+// The integrity value is the CRC-32 of the record's bytes 60 to 1055.
+inline constexpr std::uint32_t kCheckedFrom = 60;
+inline constexpr std::uint32_t kCheckedTo = 1056;  // one past the last
 static_assert(kMarker.size() == kMarkerSize);
 }  // namespace title
 

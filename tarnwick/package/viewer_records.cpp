@@ -75,20 +75,22 @@ bool IsExtractedFile(const FileTable& table, std::string_view name) {
                      [&](const FileEntry& e) { return e.fileName == name && IsWritableEntry(e); });
 }
 
-std::optional<std::string> TableProblem(const FileTable& table, std::uint64_t exeSize) {
+platform::Reported<platform::Done> checkTable(const FileTable& table, std::uint64_t exeSize) {
+  using platform::failBecause;
   if (table.fileCount > static_cast<std::int32_t>(L::files::kMaxEntries))
-    return "The file table lists " + std::to_string(table.fileCount) +
-           " files; an ebook holds at most 100.";
+    return failBecause("The file table lists " + std::to_string(table.fileCount) +
+                       " files; an ebook holds at most 100.");
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const FileEntry& e = table.entries[i];
     const std::string which = "File " + std::to_string(i + 1) + " of the ebook";
-    if (!e.nameTerminated) return which + " has a name without an end.";
+    if (!e.nameTerminated) return failBecause(which + " has a name without an end.");
     if (e.fileOffset < 0 || e.fileSize < 0 ||
         !platform::fitsWithin(static_cast<std::uint64_t>(e.fileOffset),
                               static_cast<std::uint64_t>(e.fileSize), exeSize))
-      return which + " (\"" + e.fileName + "\") lies beyond the end of the program file.";
+      return failBecause(which + " (\"" + e.fileName +
+                         "\") lies beyond the end of the program file.");
   }
-  return std::nullopt;
+  return platform::Done{};
 }
 
 }  // namespace tarnwick

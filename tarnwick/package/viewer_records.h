@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "tarnwick/package/viewer_layout.h"
 
 namespace tarnwick {
@@ -50,11 +50,11 @@ bool IsPageName(std::string_view name);  // ".htm" or ".html"
 // True when the package holds a ".exe" (never for an unmerged stub).
 bool PackageHasProgram(const FileTable& table);
 
-// Why a merged table cannot be extracted at all, or nothing when it can:
+// Done when a merged table can be extracted, or why it cannot be at all:
 // more than 100 files, an entry that runs past the end of the executable, or
 // a name without its NUL. A name that is merely unsafe refuses only its own
 // file (see IsWritableEntry).
-std::optional<std::string> TableProblem(const FileTable& table, std::uint64_t exeSize);
+platform::Reported<platform::Done> checkTable(const FileTable& table, std::uint64_t exeSize);
 
 // Whether a stored name is a plain file name, safe to join to the folder: not
 // empty, no separator, not "." or "..", and a name the system creates as it

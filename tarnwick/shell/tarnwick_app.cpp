@@ -120,14 +120,14 @@ CTarnwickApp::Start CTarnwickApp::FailStart(const ViewerFailure& why) {
 int CTarnwickApp::ExitInstance() {
   m_frame.reset();
   // With no run folder (the start failed before it existed) nothing is deleted.
-  const std::optional<ViewerFailure> failure = RemoveExtractedFiles(m_table, m_strTempFolder);
+  const auto removed = RemoveExtractedFiles(m_table, m_strTempFolder);
   // The folder goes once it is empty; a file this run did not write keeps it.
   if (!m_strTempFolder.empty()) {
     std::error_code ec;
     std::filesystem::remove(m_strTempFolder, ec);
   }
-  if (failure) {
-    ShowFailure(*failure);
+  if (!removed) {
+    ShowFailure(removed.failure());
     return 1;
   }
   return m_failed ? 1 : 0;

@@ -33,9 +33,9 @@ std::string exampleLetter(const std::string& bodyBreak) {
 }
 
 void ExampleWizard::SetUp() {
-  packwriter::QuillstepPackage package;
-  std::string error;
-  ASSERT_TRUE(packtool::readManifest(EXAMPLE_WIZARD "/manifest.json", package, error)) << error;
+  auto read = packtool::readManifest(EXAMPLE_WIZARD "/manifest.json");
+  ASSERT_TRUE(read) << read.failure().detail;
+  packwriter::QuillstepPackage& package = *read;
   // The start-up advert waits for the user; the advert tests have their own.
   package.settings.adsEnabled = false;
   program_ = dir_ / "letter-wizard";

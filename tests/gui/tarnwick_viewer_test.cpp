@@ -71,8 +71,9 @@ class Viewer : public ::testing::Test {
     if (package) {
       p = *package;
     } else {
-      std::string error;
-      EXPECT_TRUE(mergetool::readEbookManifest(EXAMPLE_EBOOK "/manifest.json", p, error)) << error;
+      auto example = mergetool::readEbookManifest(EXAMPLE_EBOOK "/manifest.json");
+      EXPECT_TRUE(example) << example.failure().detail;
+      if (example) p = *example;
     }
     const auto out = dir_ / "ebook";
     testing_support::mergeEbook(out, p, TARNWICK_STUB);

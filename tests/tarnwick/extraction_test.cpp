@@ -20,10 +20,10 @@ namespace L = tarnwick::layout;
 
 // The exit code the viewer ends with after its clean-up, and the message it
 // shows first (through `report`).
-std::optional<int> exitCode(const std::optional<ViewerFailure>& failure,
+std::optional<int> exitCode(const ViewerResult<platform::Done>& removed,
                             const std::function<void(const std::string&)>& report = {}) {
-  if (!failure) return std::nullopt;
-  if (report) report(MessageFor(*failure));
+  if (removed) return std::nullopt;
+  if (report) report(MessageFor(removed.failure()));
   return 1;
 }
 

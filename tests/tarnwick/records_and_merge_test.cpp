@@ -66,7 +66,7 @@ TEST(MergeCommand, FillsEveryRecordAndAppendsTheFilesInOrder) {
             bytes.size());
   EXPECT_EQ(std::string(bytes.end() - 2, bytes.end()), "MZ");
   EXPECT_TRUE(PackageHasProgram(table));
-  EXPECT_FALSE(TableProblem(table, bytes.size()));
+  EXPECT_TRUE(checkTable(table, bytes.size()));
   // The integrity value is the CRC-32 of bytes 60 to 3055, which LoadBranding checks.
   EXPECT_EQ(platform::ByteReader(r.branding).u32Or0(L::branding::integrityValue),
             BrandingIntegrity(r.branding));
@@ -89,10 +89,12 @@ TEST(MergeCommand, RefusesStubsWithoutOrWithDoubledRecords) {
     s.insert(s.end(), r.title.begin(), r.title.end());
     return s;
   }();
-  EXPECT_FALSE(packwriter::findRecord(twice, L::title::kMarker, L::title::kEndMarkerAt));
+  EXPECT_EQ(packwriter::findRecord(twice, L::title::kMarker, L::title::kEndMarkerAt).code(),
+            packwriter::WriteError::StubNotRecognized);
   EXPECT_TRUE(packwriter::findRecord(stub, L::title::kMarker, L::title::kEndMarkerAt));
   std::vector<std::uint8_t> none(5000, 0);
-  EXPECT_FALSE(packwriter::findRecord(none, L::files::kMarker, L::files::kEndMarkerAt));
+  EXPECT_EQ(packwriter::findRecord(none, L::files::kMarker, L::files::kEndMarkerAt).code(),
+            packwriter::WriteError::StubNotRecognized);
 
   packwriter::TarnwickPackage p;
   for (int i = 0; i < 101; ++i)
@@ -117,6 +119,22 @@ TEST(MergeCommand, AnEbookOnAFullDeviceIsReportedUnwritable) {
   EXPECT_EQ(r.failure().detail, "cannot write " + (dir / "book").string());
 }
 
+TEST(MergeCommand, AFileOfTheEbookThatCannotBeReadIsNamedNotTheStub) {
+  TempDir dir;
+  testing_support::writeBytes(dir / "stub", testing_support::fakeViewerStub());
+  packwriter::TarnwickPackage p;
+  packwriter::TarnwickFile gone;
+  gone.name = "gone.html";
+  gone.source = dir / "gone.html";
+  p.files = {gone};
+  const auto r = packwriter::writeTarnwickEbook(dir / "stub", p, dir / "book");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.code(), packwriter::WriteError::FileUnreadable);
+  EXPECT_EQ(r.failure().detail, "cannot read " + (dir / "gone.html").string());
+  EXPECT_EQ(packwriter::writeTarnwickEbook(dir / "no-stub", p, dir / "book").code(),
+            packwriter::WriteError::StubUnreadable);
+}
+
 TEST(MergeCommand, ReadsItsManifest) {
   TempDir dir;
   testing_support::writeText(dir / "pages" / "index.html", "<p>x</p>");
@@ -124,9 +142,9 @@ TEST(MergeCommand, ReadsItsManifest) {
   testing_support::writeText(dir / "m.json", R"({"title": "T", "showMenu": false,
       "files": ["pages/index.html", {"name": "note.txt", "text": "hello"}],
       "branding": {"unbranded": false, "advertMode": 3, "advertTextFile": "ad.txt"}})");
-  packwriter::TarnwickPackage p;
-  std::string error;
-  ASSERT_TRUE(mergetool::readEbookManifest(dir / "m.json", p, error)) << error;
+  auto read = mergetool::readEbookManifest(dir / "m.json");
+  ASSERT_TRUE(read) << read.failure().detail;
+  const packwriter::TarnwickPackage& p = *read;
   EXPECT_EQ(p.title, "T");
   ASSERT_EQ(p.files.size(), 2u);
   EXPECT_EQ(p.files[0].name, "index.html");
@@ -134,10 +152,11 @@ TEST(MergeCommand, ReadsItsManifest) {
   EXPECT_EQ(p.branding.advertMode, 3);
 
   testing_support::writeText(dir / "bad.json", R"({"files": [], "brandng": {}})");
-  EXPECT_FALSE(mergetool::readEbookManifest(dir / "bad.json", p, error));
-  EXPECT_NE(error.find("brandng"), std::string::npos);
+  const auto bad = mergetool::readEbookManifest(dir / "bad.json");
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.failure().detail.find("brandng"), std::string::npos);
   testing_support::writeText(dir / "missing.json", R"({"files": ["nope.html"]})");
-  EXPECT_FALSE(mergetool::readEbookManifest(dir / "missing.json", p, error));
+  EXPECT_FALSE(mergetool::readEbookManifest(dir / "missing.json"));
 }
 
 TEST(MergeCommand, FileNamesInTheManifestAreUtf8) {
@@ -156,9 +175,9 @@ TEST(MergeCommand, FileNamesInTheManifestAreUtf8) {
                              "cher/Stra\xC3\x9F"
                              "e.html\"}],\n"
                              " \"branding\": {\"advertTextFile\": \"\xC3\x84rger.txt\"}}");
-  packwriter::TarnwickPackage p;
-  std::string error;
-  ASSERT_TRUE(mergetool::readEbookManifest(dir / "m.json", p, error)) << error;
+  auto read = mergetool::readEbookManifest(dir / "m.json");
+  ASSERT_TRUE(read) << read.failure().detail;
+  const packwriter::TarnwickPackage& p = *read;
   ASSERT_EQ(p.files.size(), 2u);
   EXPECT_EQ(p.files[0].source, page);
   EXPECT_EQ(p.files[1].source, page);

@@ -35,20 +35,15 @@ TEST(CommandLine, OptionsAndWhatIsMissing) {
        }) {
     std::vector<const char*> argv{"cmd"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    CommandOptions options;
-    std::string error;
-    EXPECT_EQ(
-        packtool::parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error),
-        c.ok)
-        << (c.args.empty() ? "(none)" : c.args[0]);
-    EXPECT_EQ(error, c.error);
+    const auto parsed = packtool::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(parsed.ok(), c.ok) << (c.args.empty() ? "(none)" : c.args[0]);
+    EXPECT_EQ(parsed.ok() ? "" : parsed.failure().detail, c.error);
   }
-  CommandOptions options;
-  std::string error;
   const char* argv[] = {"cmd", "--manifest", "m.json", "--output", "p"};
-  ASSERT_TRUE(packtool::parseCommandLine(5, argv, options, error));
-  EXPECT_TRUE(options.stub.empty());  // the installed stub is looked for
-  EXPECT_EQ(options.manifest, "m.json");
+  const auto options = packtool::parseCommandLine(5, argv);
+  ASSERT_TRUE(options);
+  EXPECT_TRUE(options->stub.empty());  // the installed stub is looked for
+  EXPECT_EQ(options->manifest, "m.json");
 }
 
 TEST(CommandLine, TheInstalledStubIsFoundFromTheCommandsOwnFolder) {

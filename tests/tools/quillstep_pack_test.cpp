@@ -35,9 +35,9 @@ TEST(PackManifest, ReadsValuesAndNamedFiles) {
     "links": [{"name": "site", "url": "http://s.example/"}],
     "trailer": {"customTextEnabled": true, "customText": "hi"}
   })");
-  packwriter::QuillstepPackage p;
-  std::string error;
-  ASSERT_TRUE(packtool::readManifest(dir / "manifest.json", p, error)) << error;
+  auto read = packtool::readManifest(dir / "manifest.json");
+  ASSERT_TRUE(read) << read.failure().detail;
+  const packwriter::QuillstepPackage& p = *read;
   EXPECT_EQ(p.settings.outputButtons,
             quillstep::outputButtonBit("html") | quillstep::outputButtonBit("mailMultipage"));
   EXPECT_EQ(p.settings.buttonCaptions[2], "Plain");
@@ -85,9 +85,9 @@ TEST(PackManifest, ReportsMistakes) {
   TempDir dir;
   for (const auto& c : cases) {
     testing_support::writeText(dir / "m.json", c.json);
-    packwriter::QuillstepPackage p;
-    std::string error;
-    EXPECT_FALSE(packtool::readManifest(dir / "m.json", p, error)) << c.json;
+    const auto read = packtool::readManifest(dir / "m.json");
+    ASSERT_FALSE(read) << c.json;
+    const std::string& error = read.failure().detail;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " -> " << error;
   }
 }
@@ -160,10 +160,9 @@ TEST_F(PackChecks, ACleanWizardPacksWithoutAWord) {
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(std::filesystem::exists(dir_ / "prog"));
   // An HTML colour loses its "#", which the pages add themselves.
-  packwriter::QuillstepPackage p;
-  std::string error;
-  ASSERT_TRUE(packtool::readManifest(dir_ / "manifest.json", p, error)) << error;
-  EXPECT_EQ(p.settings.textColor, "ff0000");
+  const auto p = packtool::readManifest(dir_ / "manifest.json");
+  ASSERT_TRUE(p) << p.failure().detail;
+  EXPECT_EQ(p->settings.textColor, "ff0000");
 }
 
 TEST_F(PackChecks, EachMistakeIsNamedWhereItIs) {

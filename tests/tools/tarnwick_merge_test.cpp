@@ -145,9 +145,9 @@ TEST(FlatNames, AManualWithFoldersKeepsItsReferences) {
   testing_support::writeText(book / "manifest.json",
                              R"({"title": "Manual", "files": ["index.html", "chapters/one.html",
                                  "images/photo.png", "images/bg.png", "css/site.css"]})");
-  packwriter::TarnwickPackage p;
-  std::string error;
-  ASSERT_TRUE(mergetool::readEbookManifest(book / "manifest.json", p, error)) << error;
+  auto read = mergetool::readEbookManifest(book / "manifest.json");
+  ASSERT_TRUE(read) << read.failure().detail;
+  packwriter::TarnwickPackage& p = *read;
   EXPECT_EQ(mergetool::flattenFolderReferences(p, book), 7u);
   EXPECT_EQ(std::string(p.files[0].bytes.begin(), p.files[0].bytes.end()),
             "<link rel=\"stylesheet\" href=\"site.css\">\n<img src=\"photo.png\">\n"

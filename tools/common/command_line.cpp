@@ -11,17 +11,18 @@
 
 namespace packtool {
 
-bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options,
-                      std::string& error) {
+platform::Reported<CommandOptions> parseCommandLine(int argc, const char* const* argv) {
+  using platform::failBecause;
+  CommandOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
-      return true;
+      return options;
     }
     if (arg == "--version") {
       options.version = true;
-      return true;
+      return options;
     }
     if (arg == "--strict" || arg == "--check" || arg == "--run") {
       (arg == "--strict" ? options.strict : arg == "--check" ? options.check : options.run) = true;
@@ -37,30 +38,25 @@ bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options
     else if (arg == "--inspect")
       into = &options.inspect;
     if (!into) {
-      error = "unknown option " + std::string(arg);
-      return false;
+      return failBecause("unknown option " + std::string(arg));
     }
     if (i + 1 >= argc) {
-      error = std::string(arg) + " needs a value";
-      return false;
+      return failBecause(std::string(arg) + " needs a value");
     }
     *into = platform::pathFromAnsi(argv[++i]);
   }
-  if (!options.inspect.empty()) return true;
+  if (!options.inspect.empty()) return options;
   if (options.run && options.check) {
-    error = "--run and --check do not go together";
-    return false;
+    return failBecause("--run and --check do not go together");
   }
   if (options.run && !options.output.empty()) {
-    error = "--run writes a program of its own; leave out --output";
-    return false;
+    return failBecause("--run writes a program of its own; leave out --output");
   }
-  if ((options.check || options.run) && !options.manifest.empty()) return true;
+  if ((options.check || options.run) && !options.manifest.empty()) return options;
   if (options.manifest.empty() || options.output.empty()) {
-    error = "--manifest and --output are both needed";
-    return false;
+    return failBecause("--manifest and --output are both needed");
   }
-  return true;
+  return options;
 }
 
 std::filesystem::path installedStub(std::string_view relative) {
@@ -68,12 +64,12 @@ std::filesystem::path installedStub(std::string_view relative) {
 }
 
 int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* const* argv) {
-  CommandOptions options;
-  std::string error;
-  if (!parseCommandLine(argc, argv, options, error)) {
-    std::cerr << command.name << ": " << error << "\n" << command.usage;
+  auto parsed = parseCommandLine(argc, argv);
+  if (!parsed) {
+    std::cerr << command.name << ": " << parsed.failure().detail << "\n" << command.usage;
     return kExitUsage;
   }
+  CommandOptions& options = *parsed;
   if (options.help) {
     std::cout << command.usage << command.help;
     return kExitDone;
@@ -118,40 +114,37 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
       return kExitBadInput;
     }
   }
-  std::string message;
   Diagnostics diagnostics;
-  const AuthoringCommand::Failure failure = command.build(options, stub, diagnostics, message);
+  const BuildResult built = command.build(options, stub, diagnostics);
   diagnostics.print(std::cerr, command.name, options.strict);
   std::error_code ignored;
-  if (tryFolder && failure != AuthoringCommand::Failure::None)
-    std::filesystem::remove_all(*tryFolder, ignored);
-  switch (failure) {
-    case AuthoringCommand::Failure::None: {
-      std::cout << message << "\n";
-      if (!options.run) return kExitDone;
-      // The author's try: the program's own exit code comes back, and the
-      // program goes once it has ended.
-      std::cout.flush();
-      const std::optional<int> code = platform::runAndWait(options.output);
-      std::filesystem::remove_all(*tryFolder, ignored);
-      if (!code) {
-        std::cerr << command.name << ": cannot start " << platform::pathText(options.output)
-                  << "\n";
-        return kExitBadInput;
-      }
-      return *code;
+  if (!built) {
+    if (tryFolder) std::filesystem::remove_all(*tryFolder, ignored);
+    switch (built.code()) {
+      case BuildStop::Checks:
+        break;
+      case BuildStop::Manifest:
+        std::cerr << command.name << ": " << platform::pathText(options.manifest) << ": "
+                  << built.failure().detail << "\n";
+        break;
+      case BuildStop::Output:
+        std::cerr << command.name << ": " << built.failure().detail << "\n";
+        break;
     }
-    case AuthoringCommand::Failure::Checks:
-      return kExitBadInput;
-    case AuthoringCommand::Failure::Manifest:
-      std::cerr << command.name << ": " << platform::pathText(options.manifest) << ": " << message
-                << "\n";
-      return kExitBadInput;
-    case AuthoringCommand::Failure::Output:
-      std::cerr << command.name << ": " << message << "\n";
-      return kExitBadInput;
+    return kExitBadInput;
   }
-  return kExitBadInput;
+  std::cout << *built << "\n";
+  if (!options.run) return kExitDone;
+  // The author's try: the program's own exit code comes back, and the
+  // program goes once it has ended.
+  std::cout.flush();
+  const std::optional<int> code = platform::runAndWait(options.output);
+  std::filesystem::remove_all(*tryFolder, ignored);
+  if (!code) {
+    std::cerr << command.name << ": cannot start " << platform::pathText(options.output) << "\n";
+    return kExitBadInput;
+  }
+  return *code;
 }
 
 }  // namespace packtool

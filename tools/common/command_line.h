@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/base/name_text.h"
+#include "platform/base/result.h"
 #include "tools/common/diagnostics.h"
 
 namespace packtool {
@@ -29,10 +30,17 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitBadInput = 1;
 inline constexpr int kExitUsage = 2;
 
-// Reads the options; false (with the reason) for an unknown option, a
-// missing value or a missing required option.
-bool parseCommandLine(int argc, const char* const* argv, CommandOptions& options,
-                      std::string& error);
+// Reads the options; the reason for an unknown option, a missing value or a
+// missing required option.
+platform::Reported<CommandOptions> parseCommandLine(int argc, const char* const* argv);
+
+// Why a build step stopped: the manifest could not be read, the checks found
+// errors, or the output could not be written.
+enum class BuildStop { Manifest, Checks, Output };
+// What a build step says: what it wrote, or why it stopped (a manifest's
+// reason without the file name, which is added; nothing for Checks, whose
+// findings the diagnostics hold).
+using BuildResult = platform::Result<std::string, BuildStop>;
 
 // One authoring command: its texts, where its stub is installed, and what it
 // does with a manifest or a program to inspect.
@@ -45,39 +53,28 @@ struct AuthoringCommand {
   std::function<bool(const std::filesystem::path& program)> inspect;
   // Whether the command checks what it packs (--strict and --check).
   bool checks = false;
-  // Reads the manifest, checks it and writes the output onto the stub; a
-  // failure comes with the reason (a manifest's reason without the file
-  // name, which is added) or, for Checks, with what the checks found.
-  enum class Failure { None, Manifest, Checks, Output };
-  std::function<Failure(const CommandOptions& options, const std::filesystem::path& stub,
-                        Diagnostics& diagnostics, std::string& message)>
+  // Reads the manifest, checks it and writes the output onto the stub.
+  std::function<BuildResult(const CommandOptions& options, const std::filesystem::path& stub,
+                            Diagnostics& diagnostics)>
       build;
 };
 
 // The usual build step: read the manifest into a package, check it, write
 // the output onto the stub unless the checks stop it (or only checks were
 // asked for), and say what was written.
-template <typename Package, typename ReadManifest, typename CheckPackage, typename WriteProgram>
-AuthoringCommand::Failure packManifest(ReadManifest read, CheckPackage check, WriteProgram write,
-                                       const CommandOptions& options,
-                                       const std::filesystem::path& stub, Diagnostics& diagnostics,
-                                       std::string& message) {
-  Package package;
-  if (!read(options.manifest, package, message)) return AuthoringCommand::Failure::Manifest;
-  check(package, diagnostics);
-  if (diagnostics.stops(options.strict)) return AuthoringCommand::Failure::Checks;
-  if (options.check) {
-    message = "checked " + platform::pathText(options.manifest) + "; nothing written";
-    return AuthoringCommand::Failure::None;
-  }
+template <typename ReadManifest, typename CheckPackage, typename WriteProgram>
+BuildResult packManifest(ReadManifest read, CheckPackage check, WriteProgram write,
+                         const CommandOptions& options, const std::filesystem::path& stub,
+                         Diagnostics& diagnostics) {
+  auto package = read(options.manifest);
+  if (!package) return platform::fail(BuildStop::Manifest, package.failure().detail);
+  check(*package, diagnostics);
+  if (diagnostics.stops(options.strict)) return platform::fail(BuildStop::Checks);
+  if (options.check) return "checked " + platform::pathText(options.manifest) + "; nothing written";
   const std::filesystem::path& output = options.output;
-  auto written = write(stub, package, output);
-  if (!written) {
-    message = written.failure().detail;
-    return AuthoringCommand::Failure::Output;
-  }
-  message = "wrote " + platform::pathText(output) + " (" + std::to_string(*written) + " bytes)";
-  return AuthoringCommand::Failure::None;
+  auto written = write(stub, *package, output);
+  if (!written) return platform::fail(BuildStop::Output, written.failure().detail);
+  return "wrote " + platform::pathText(output) + " (" + std::to_string(*written) + " bytes)";
 }
 
 // Runs a command from its command line; returns the exit code.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/result.h"
 #include "quillstep/package/package_blocks.h"
+#include "tools/packwriter/record_filler.h"
 
 namespace packwriter {
 
@@ -84,11 +84,6 @@ struct QuillstepPackage {
   std::string style;
   std::vector<QuillstepLink> links;
 };
-
-enum class WriteError { TextTooLong, NoRecipe, TooLarge, StubUnreadable, OutputUnwritable };
-
-template <typename T>
-using WriteResult = platform::Result<T, WriteError>;
 
 // The package bytes for a stub of `stubSize` bytes: header first, blocks in
 // producer order, the trailer last. Offsets in the header are absolute.

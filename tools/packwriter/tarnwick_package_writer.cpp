@@ -14,20 +14,7 @@ namespace packwriter {
 namespace {
 
 namespace L = tarnwick::layout;
-using platform::ByteWriter;
 using platform::fail;
-
-// Writes text into a field, remembering the first that does not fit.
-struct Filler {
-  ByteWriter w;
-  std::string error;
-  void text(platform::FieldSpan f, const std::string& s, const char* name) {
-    if (!w.text(f, s) && error.empty())
-      error = std::string(name) + " holds " + std::to_string(s.size()) +
-              " bytes; the field takes " + std::to_string(f.size - 1);
-  }
-  void word(platform::FieldSpan f, std::int32_t v) { w.u32(f, static_cast<std::uint32_t>(v)); }
-};
 
 }  // namespace
 
@@ -42,12 +29,12 @@ WriteResult<std::size_t> findRecord(std::span<const std::uint8_t> stub, std::str
     if (p + endAt + marker.size() > stub.size()) break;
     if (std::memcmp(data + p, marker.data(), marker.size()) == 0 &&
         std::memcmp(data + p + endAt, marker.data(), marker.size()) == 0) {
-      if (found) return fail(WriteError::StubUnreadable, "a record appears twice in the stub");
+      if (found) return fail(WriteError::StubNotRecognized, "a record appears twice in the stub");
       found = p;
     }
   }
   if (!found)
-    return fail(WriteError::StubUnreadable,
+    return fail(WriteError::StubNotRecognized,
                 "no record marked \"" + std::string(marker.substr(0, 8)) + "...\" in the stub");
   return *found;
 }
@@ -73,20 +60,21 @@ WriteResult<std::size_t> fillTarnwickRecords(std::vector<std::uint8_t>& stub,
   };
 
   clearInside(*title, L::title::kEndMarkerAt);
-  Filler t{ByteWriter(record(*title, L::title::kSize)), {}};
-  t.word(L::title::untitled, p.title ? 0 : 1);
+  RecordFiller t(record(*title, L::title::kSize));
+  t.flag(L::title::untitled, !p.title);
   if (p.title) t.text(L::title::title, *p.title, "title");
-  t.word(
-      L::title::integrityValue,
-      static_cast<std::int32_t>(platform::crc32(record(*title, L::title::kSize).subspan(60, 996))));
+  t.word(L::title::integrityValue,
+         platform::crc32(
+             record(*title, L::title::kSize)
+                 .subspan(L::title::kCheckedFrom, L::title::kCheckedTo - L::title::kCheckedFrom)));
 
   clearInside(*branding, L::branding::kEndMarkerAt);
   const TarnwickBranding& b = p.branding;
-  Filler r{ByteWriter(record(*branding, L::branding::kSize)), {}};
-  r.word(L::branding::unbranded, b.unbranded ? 1 : 0);
-  r.word(L::branding::memberNumber, b.memberNumber);
-  r.word(L::branding::advertMode, b.advertMode);
-  r.word(L::branding::showBlockC, b.showBlockC ? 1 : 0);
+  RecordFiller r(record(*branding, L::branding::kSize));
+  r.flag(L::branding::unbranded, b.unbranded);
+  r.number(L::branding::memberNumber, b.memberNumber);
+  r.number(L::branding::advertMode, b.advertMode);
+  r.flag(L::branding::showBlockC, b.showBlockC);
   r.text(L::branding::cbId, b.cbId, "cbId");
   r.text(L::branding::turboId, b.turboId, "turboId");
   r.text(L::branding::brandName, b.brandName, "brandName");
@@ -97,24 +85,24 @@ WriteResult<std::size_t> fillTarnwickRecords(std::vector<std::uint8_t>& stub,
   const auto checked =
       record(*branding, L::branding::kSize)
           .subspan(L::branding::kCheckedFrom, L::branding::kCheckedTo - L::branding::kCheckedFrom);
-  r.word(L::branding::integrityValue, static_cast<std::int32_t>(platform::crc32(checked)));
+  r.word(L::branding::integrityValue, platform::crc32(checked));
 
   clearInside(*files, L::files::kEndMarkerAt);
-  Filler f{ByteWriter(record(*files, L::files::kSize)), {}};
-  f.word(L::files::fileCount, static_cast<std::int32_t>(p.files.size()));
-  f.word(L::files::showMenu, p.showMenu ? 1 : 0);
+  RecordFiller f(record(*files, L::files::kSize));
+  f.number(L::files::fileCount, static_cast<std::int32_t>(p.files.size()));
+  f.flag(L::files::showMenu, p.showMenu);
   std::uint64_t offset = stub.size();
   for (std::size_t i = 0; i < p.files.size(); ++i) {
     if (offset + sizes[i] > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
       return fail(WriteError::TooLarge, "the ebook would pass 2 GiB");
     const std::uint32_t at = L::files::kEntriesAt + static_cast<std::uint32_t>(i) * L::entry::kSize;
-    f.word({at + L::entry::fileOffset.offset, 4}, static_cast<std::int32_t>(offset));
-    f.word({at + L::entry::fileSize.offset, 4}, static_cast<std::int32_t>(sizes[i]));
+    f.number({at + L::entry::fileOffset.offset, 4}, static_cast<std::int32_t>(offset));
+    f.number({at + L::entry::fileSize.offset, 4}, static_cast<std::int32_t>(sizes[i]));
     f.text({at + L::entry::fileName.offset, L::entry::fileName.size}, p.files[i].name, "file name");
     offset += sizes[i];
   }
-  for (const std::string* error : {&t.error, &r.error, &f.error})
-    if (!error->empty()) return fail(WriteError::TextTooLong, *error);
+  for (const RecordFiller* filled : {&t, &r, &f})
+    if (auto result = filled->result(); !result) return result.failure();
   return *files;
 }
 
@@ -133,7 +121,7 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
     std::error_code ec;
     const auto size = std::filesystem::file_size(file.source, ec);
     if (ec)
-      return fail(WriteError::StubUnreadable, "cannot read " + platform::pathText(file.source));
+      return fail(WriteError::FileUnreadable, "cannot read " + platform::pathText(file.source));
     sizes.push_back(size);
   }
   auto filled = fillTarnwickRecords(*stub, p, sizes);
@@ -145,15 +133,17 @@ WriteResult<std::uint64_t> writeTarnwickEbook(const std::filesystem::path& stubP
   std::uint64_t total = stub->size();
   for (std::size_t i = 0; i < p.files.size(); ++i) {
     const TarnwickFile& file = p.files[i];
-    bool ok = true;
     if (file.source.empty()) {
-      ok = out->write(file.bytes);
+      if (!out->write(file.bytes))
+        return fail(WriteError::OutputUnwritable, "cannot write " + platform::pathText(output));
     } else {
       auto in = platform::FileReader::open(file.source);
-      ok = in && in->copyTo(*out, 0, sizes[i], 1 << 20) == sizes[i];
+      if (!in)
+        return fail(WriteError::FileUnreadable, "cannot read " + platform::pathText(file.source));
+      if (in->copyTo(*out, 0, sizes[i], 1 << 20) != sizes[i])
+        return fail(WriteError::OutputUnwritable, "cannot copy " + platform::pathText(file.source) +
+                                                      " into " + platform::pathText(output));
     }
-    if (!ok)
-      return fail(WriteError::OutputUnwritable, "cannot write " + platform::pathText(output));
     total += sizes[i];
   }
   if (!out->close())

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/result.h"
-#include "tools/packwriter/quillstep_package_writer.h"
+#include "tools/packwriter/record_filler.h"
 
 namespace packwriter {
 

@@ -164,9 +164,10 @@ void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage&
 
 }  // namespace
 
-bool readManifest(const std::filesystem::path& manifestPath, packwriter::QuillstepPackage& p,
-                  std::string& error, ManifestSources* sources) {
+platform::Reported<packwriter::QuillstepPackage> readManifest(
+    const std::filesystem::path& manifestPath, ManifestSources* sources) {
   try {
+    packwriter::QuillstepPackage p;
     json j = manifest::parseFile(manifestPath);
     onlyKeys(j, "the manifest",
              {"settings", "about", "trailer", "recipe", "companions", "fields", "images", "style",
@@ -224,10 +225,9 @@ bool readManifest(const std::filesystem::path& manifestPath, packwriter::Quillst
       p.advert = std::move(a);
     }
     if (sources) sources->files = r.filesRead();
-    return true;
+    return p;
   } catch (const std::exception& e) {
-    error = e.what();
-    return false;
+    return platform::failBecause(e.what());
   }
 }
 

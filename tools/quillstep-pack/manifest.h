@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "tools/packwriter/quillstep_package_writer.h"
 
 namespace packtool {
@@ -15,9 +16,9 @@ struct ManifestSources {
 };
 
 // Reads a wizard manifest (JSON) and the files it names, relative to the
-// manifest's folder. On failure returns false and sets `error`. A colour
-// written as in HTML ("#ff0000") is stored without its "#".
-bool readManifest(const std::filesystem::path& manifest, packwriter::QuillstepPackage& out,
-                  std::string& error, ManifestSources* sources = nullptr);
+// manifest's folder, or says why it cannot. A colour written as in HTML
+// ("#ff0000") is stored without its "#".
+platform::Reported<packwriter::QuillstepPackage> readManifest(const std::filesystem::path& manifest,
+                                                              ManifestSources* sources = nullptr);
 
 }  // namespace packtool

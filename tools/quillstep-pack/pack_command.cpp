@@ -64,18 +64,16 @@ AuthoringCommand quillstepPackCommand() {
   };
   command.checks = true;
   command.build = [](const CommandOptions& options, const std::filesystem::path& stub,
-                     Diagnostics& diagnostics, std::string& message) {
+                     Diagnostics& diagnostics) {
     PackingPlaces places{options.manifest, {}, stub, options.check ? "" : options.output};
-    return packManifest<packwriter::QuillstepPackage>(
-        [&places](const std::filesystem::path& m, packwriter::QuillstepPackage& p, std::string& e) {
-          return readManifest(m, p, e, &places.sources);
-        },
+    return packManifest(
+        [&places](const std::filesystem::path& m) { return readManifest(m, &places.sources); },
         [&places](const packwriter::QuillstepPackage& p, Diagnostics& d) {
           checkWizard(p, places, d);
         },
         [](const std::filesystem::path& s, const packwriter::QuillstepPackage& p,
            const std::filesystem::path& o) { return packwriter::writeQuillstepProgram(s, p, o); },
-        options, stub, diagnostics, message);
+        options, stub, diagnostics);
   };
   return command;
 }

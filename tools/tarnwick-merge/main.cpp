@@ -70,30 +70,29 @@ int main(int argc, char** argv) {
   };
   command.checks = true;
   command.build = [](const packtool::CommandOptions& options, const std::filesystem::path& stub,
-                     packtool::Diagnostics& diagnostics, std::string& message) {
+                     packtool::Diagnostics& diagnostics) {
     const mergetool::MergePlaces places{options.manifest, stub,
                                         options.check ? std::filesystem::path() : options.output,
                                         deployment::kFormLinkHost};
     std::size_t rewritten = 0;
-    const auto failure = packtool::packManifest<packwriter::TarnwickPackage>(
-        [&rewritten](const std::filesystem::path& m, packwriter::TarnwickPackage& p,
-                     std::string& e) {
-          if (!mergetool::readEbookManifest(m, p, e)) return false;
-          rewritten = mergetool::flattenFolderReferences(p, m.parent_path());
-          return true;
+    auto built = packtool::packManifest(
+        [&rewritten](const std::filesystem::path& m) {
+          auto package = mergetool::readEbookManifest(m);
+          if (package) rewritten = mergetool::flattenFolderReferences(*package, m.parent_path());
+          return package;
         },
         [&places](const packwriter::TarnwickPackage& p, packtool::Diagnostics& d) {
           mergetool::checkEbook(p, places, d);
         },
         [](const std::filesystem::path& s, const packwriter::TarnwickPackage& p,
            const std::filesystem::path& o) { return packwriter::writeTarnwickEbook(s, p, o); },
-        options, stub, diagnostics, message);
+        options, stub, diagnostics);
     // Said of what was written only.
-    if (failure == packtool::AuthoringCommand::Failure::None && !options.check && rewritten > 0)
-      message += "; rewrote " + std::to_string(rewritten) +
-                 (rewritten == 1 ? " reference" : " references") +
-                 " to files kept in folders to their stored names";
-    return failure;
+    if (built && !options.check && rewritten > 0)
+      *built += "; rewrote " + std::to_string(rewritten) +
+                (rewritten == 1 ? " reference" : " references") +
+                " to files kept in folders to their stored names";
+    return built;
   };
   return packtool::runAuthoringCommand(command, argc, argv);
 }

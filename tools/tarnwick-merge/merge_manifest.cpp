@@ -21,9 +21,10 @@ using manifest::readText;
 
 }  // namespace
 
-bool readEbookManifest(const std::filesystem::path& manifestPath, packwriter::TarnwickPackage& p,
-                       std::string& error) {
+platform::Reported<packwriter::TarnwickPackage> readEbookManifest(
+    const std::filesystem::path& manifestPath) {
   try {
+    packwriter::TarnwickPackage p;
     const json j = manifest::parseFile(manifestPath);
     onlyKeys(j, "the manifest", {"title", "showMenu", "files", "branding"});
     const auto folder = manifestPath.parent_path();
@@ -67,10 +68,9 @@ bool readEbookManifest(const std::filesystem::path& manifestPath, packwriter::Ta
         b.contains("advertTextFile")
             ? readText(manifest::fileIn(folder, b.at("advertTextFile").get<std::string>()))
             : b.value("advertText", std::string());
-    return true;
+    return p;
   } catch (const std::exception& e) {
-    error = e.what();
-    return false;
+    return platform::failBecause(e.what());
   }
 }
 
@@ -135,8 +135,8 @@ bool inspectEbook(const std::filesystem::path& program, std::ostream& out) {
         << "\n";
   }
   if (table.merged) {
-    if (auto problem = tarnwick::TableProblem(table, bytes->size()))
-      out << "  refused: " << *problem << "\n";
+    if (auto checked = tarnwick::checkTable(table, bytes->size()); !checked)
+      out << "  refused: " << checked.failure().detail << "\n";
   }
   return true;
 }
