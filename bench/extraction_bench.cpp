@@ -68,7 +68,7 @@ struct Fixture {
     testing_support::writeBytes(root / "stub", testing_support::fakeViewerStub());
     testing_support::mergeEbook(ebook, p, root / "stub");
     fs::remove_all(root / "sources");
-    table = tarnwick::ReadFileTable(testing_support::recordsOf(ebook).files);
+    table = tarnwick::readFileTable(testing_support::recordsOf(ebook).files);
   }
   ~Fixture() { fs::remove_all(root); }
 
@@ -77,7 +77,7 @@ struct Fixture {
     tarnwick::BrandingValues values;
     auto start =
         tarnwick::ExtractPackage(ebook, table, folder, values, "Bench", "http://club.example/");
-    if (!start) std::fprintf(stderr, "%s\n", tarnwick::MessageFor(start.failure()).c_str());
+    if (!start) std::fprintf(stderr, "%s\n", tarnwick::messageFor(start.failure()).c_str());
     return start.ok();
   }
 };

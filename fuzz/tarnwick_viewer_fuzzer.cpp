@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode == 0) {
     std::array<std::uint8_t, L::files::kSize> record{};
     std::memcpy(record.data(), data, std::min<std::size_t>(size, record.size()));
-    const auto table = tarnwick::ReadFileTable(record);
+    const auto table = tarnwick::readFileTable(record);
     // The record's own bytes, decoded here without the reader.
     const auto signedAt = [&](std::size_t at) {
       return static_cast<std::int64_t>(static_cast<std::int32_t>(
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // its own stored name, once the path library has resolved it.
     const std::filesystem::path folder = "/tmp/plumcrest__1700000000";
     for (std::size_t i = 0; i < table.entries.size(); ++i) {
-      if (!tarnwick::IsWritableEntry(table.entries[i])) continue;
+      if (!tarnwick::isWritableEntry(table.entries[i])) continue;
       const std::string name = storedName(i);
       const std::filesystem::path joined =
           (folder / platform::pathFromAnsi(table.entries[i].fileName)).lexically_normal();

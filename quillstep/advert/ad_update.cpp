@@ -16,24 +16,24 @@ namespace {
 // Removes the staging folder and what this run put in it, and nothing else.
 class StagingFolder {
  public:
-  explicit StagingFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  explicit StagingFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {}
   ~StagingFolder() {
     std::error_code ignored;
-    for (const auto& name : names_)
-      std::filesystem::remove(folder_ / name, ignored);
-    std::filesystem::remove(folder_, ignored);
+    for (const auto& name : m_names)
+      std::filesystem::remove(m_folder / name, ignored);
+    std::filesystem::remove(m_folder, ignored);
   }
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
   std::filesystem::path file(const std::filesystem::path& name) {
-    names_.push_back(name);
-    return folder_ / name;
+    m_names.push_back(name);
+    return m_folder / name;
   }
 
  private:
-  std::filesystem::path folder_;
-  std::vector<std::filesystem::path> names_;
+  std::filesystem::path m_folder;
+  std::vector<std::filesystem::path> m_names;
 };
 
 std::string asText(const std::vector<std::uint8_t>& bytes) {

@@ -18,7 +18,7 @@ const LeadBytes& LeadBytes::ansi() {
 
 LeadBytes LeadBytes::ofCurrentLocale() {
   LeadBytes table;
-  table.lead_ = platform::ansiLeadBytes();
+  table.m_lead = platform::ansiLeadBytes();
   return table;
 }
 
@@ -27,12 +27,12 @@ LeadBytes LeadBytes::ofRanges(
   LeadBytes table;
   for (auto [from, to] : ranges)
     for (int c = from; c <= to; ++c)
-      table.lead_[static_cast<std::size_t>(c)] = true;
+      table.m_lead[static_cast<std::size_t>(c)] = true;
   return table;
 }
 
 bool LeadBytes::any() const {
-  return std::any_of(lead_.begin(), lead_.end(), [](bool b) { return b; });
+  return std::any_of(m_lead.begin(), m_lead.end(), [](bool b) { return b; });
 }
 
 }  // namespace quillstep

@@ -19,11 +19,11 @@ class LeadBytes {
   static LeadBytes ofCurrentLocale();
   static LeadBytes ofRanges(std::initializer_list<std::pair<unsigned char, unsigned char>> ranges);
 
-  bool isLead(unsigned char c) const { return lead_[c]; }
+  bool isLead(unsigned char c) const { return m_lead[c]; }
   bool any() const;
 
  private:
-  std::array<bool, 256> lead_{};
+  std::array<bool, 256> m_lead{};
 };
 
 }  // namespace quillstep

@@ -14,29 +14,29 @@ class MarkerScanner {
  public:
   static constexpr std::size_t npos = std::string_view::npos;
 
-  explicit MarkerScanner(std::string_view text) : text_(text) {}
+  explicit MarkerScanner(std::string_view text) : m_text(text) {}
 
   // The position of the closing "#]" of the marker at `open`, or npos.
   std::size_t closeOf(std::size_t open) {
-    if (!closeKnown_ || (close_ != npos && close_ < open + 2)) {
-      close_ = text_.find("#]", open + 2);
-      closeKnown_ = true;
+    if (!m_closeKnown || (m_close != npos && m_close < open + 2)) {
+      m_close = m_text.find("#]", open + 2);
+      m_closeKnown = true;
     }
-    if (close_ == npos) return npos;
-    if (!openKnown_ || (nextOpen_ != npos && nextOpen_ < open + 1)) {
-      nextOpen_ = text_.find("[#", open + 1);
-      openKnown_ = true;
+    if (m_close == npos) return npos;
+    if (!m_openKnown || (m_nextOpen != npos && m_nextOpen < open + 1)) {
+      m_nextOpen = m_text.find("[#", open + 1);
+      m_openKnown = true;
     }
-    if (nextOpen_ != npos && nextOpen_ < close_) return npos;
-    return close_;
+    if (m_nextOpen != npos && m_nextOpen < m_close) return npos;
+    return m_close;
   }
 
  private:
-  std::string_view text_;
-  std::size_t close_ = npos;
-  std::size_t nextOpen_ = npos;
-  bool closeKnown_ = false;
-  bool openKnown_ = false;
+  std::string_view m_text;
+  std::size_t m_close = npos;
+  std::size_t m_nextOpen = npos;
+  bool m_closeKnown = false;
+  bool m_openKnown = false;
 };
 
 }  // namespace quillstep

@@ -65,37 +65,37 @@ bool substituteOneName(std::string& text, const std::string& placeholder, const 
 class Substituter {
  public:
   Substituter(std::string& text, const LeadBytes& lead)
-      : text_(text), lead_(lead), anyLead_(lead.any()) {}
+      : m_text(text), m_lead(lead), m_anyLead(lead.any()) {}
 
   // False when the result would pass the limit.
   bool run(const AnswerMap& answers, bool htmlLineBreaks) {
     for (const auto& [name, entry] : answers) {
       if (!fastName(name)) continue;
-      ids_.emplace(name, static_cast<int>(names_.size()));
-      names_.push_back(name);
-      window_ = std::max(window_, name.size() + 4);
+      m_ids.emplace(name, static_cast<int>(m_names.size()));
+      m_names.push_back(name);
+      m_window = std::max(m_window, name.size() + 4);
     }
-    byName_.resize(names_.size());
-    size_ = text_.size();
-    segment(store(std::move(text_)));
+    m_byName.resize(m_names.size());
+    m_size = m_text.size();
+    segment(store(std::move(m_text)));
 
     for (const auto& [name, entry] : answers) {
       // The answers outlive the run, so a value needing no change is used in place.
       const bool convert = htmlLineBreaks && entry.value.find("\r\n") != std::string::npos;
       const std::string_view value =
-          convert ? std::string_view(values_.emplace_back(withHtmlBreaks(entry.value)))
+          convert ? std::string_view(m_values.emplace_back(withHtmlBreaks(entry.value)))
                   : std::string_view(entry.value);
-      auto id = ids_.find(name);
-      if (id != ids_.end()) {
+      auto id = m_ids.find(name);
+      if (id != m_ids.end()) {
         if (!fastTurn(id->second, value)) return false;
       } else {
         std::string flat = flatten();
-        if (!substituteOneName(flat, "[#" + name + "#]", std::string(value), lead_)) return false;
-        size_ = flat.size();
+        if (!substituteOneName(flat, "[#" + name + "#]", std::string(value), m_lead)) return false;
+        m_size = flat.size();
         segment(store(std::move(flat)));
       }
     }
-    text_ = flatten();
+    m_text = flatten();
     return true;
   }
 
@@ -116,21 +116,21 @@ class Substituter {
            (name.empty() || name.back() != '[');
   }
 
-  std::string_view store(std::string s) { return arena_.emplace_back(std::move(s)); }
+  std::string_view store(std::string s) { return m_arena.emplace_back(std::move(s)); }
 
-  char byteAt(int seg, std::size_t i) const { return segs_[static_cast<std::size_t>(seg)].text[i]; }
-  Segment& at(int seg) { return segs_[static_cast<std::size_t>(seg)]; }
+  char byteAt(int seg, std::size_t i) const { return m_segs[static_cast<std::size_t>(seg)].text[i]; }
+  Segment& at(int seg) { return m_segs[static_cast<std::size_t>(seg)]; }
 
   int newSegment(std::string_view text) {
-    segs_.push_back(Segment{text});
-    return static_cast<int>(segs_.size() - 1);
+    m_segs.push_back(Segment{text});
+    return static_cast<int>(m_segs.size() - 1);
   }
 
   void link(int a, int b) {
     if (a >= 0)
       at(a).next = b;
     else
-      head_ = b;
+      m_head = b;
     if (b >= 0) at(b).prev = a;
   }
 
@@ -168,18 +168,18 @@ class Substituter {
     std::size_t openings = 0;
     for (std::size_t at = nextOpening(text, 0); at < text.size(); at = nextOpening(text, at + 2))
       ++openings;
-    segs_.clear();
+    m_segs.clear();
     // Each replacement adds a few segments; room for them avoids moving the
     // list while it grows.
-    segs_.reserve(3 * openings + 16);
-    for (auto& list : byName_)
+    m_segs.reserve(3 * openings + 16);
+    for (auto& list : m_byName)
       list.clear();
-    head_ = -1;
+    m_head = -1;
     auto [first, last] = split(text);
     (void)last;
-    head_ = first;
+    m_head = first;
     if (first >= 0) at(first).prev = -1;
-    for (int s = head_; s >= 0; s = at(s).next)
+    for (int s = m_head; s >= 0; s = at(s).next)
       if (at(s).candidate) index(s);
   }
 
@@ -192,7 +192,7 @@ class Substituter {
       const std::size_t close = own.size() >= 4 ? own.find("#]", 2) : std::string_view::npos;
       id = close != std::string_view::npos ? tokenWithin(c, close) : tokenAcross(c);
     }
-    if (id != at(c).token && id >= 0) byName_[static_cast<std::size_t>(id)].push_back(c);
+    if (id != at(c).token && id >= 0) m_byName[static_cast<std::size_t>(id)].push_back(c);
     at(c).token = id;
   }
 
@@ -200,24 +200,24 @@ class Substituter {
   // holds no other "[#".
   int tokenWithin(int c, std::size_t close) {
     at(c).closedWithin = true;
-    if (close - 2 + 4 > window_) return -1;
-    auto it = ids_.find(at(c).text.substr(2, close - 2));
-    return it == ids_.end() ? -1 : it->second;
+    if (close - 2 + 4 > m_window) return -1;
+    auto it = m_ids.find(at(c).text.substr(2, close - 2));
+    return it == m_ids.end() ? -1 : it->second;
   }
 
   // The token runs on into the segments after the candidate: bytes are read
   // until its "#]", another "[#", or more than the longest placeholder.
   int tokenAcross(int c) const {
     std::string bytes;
-    for (int s = c; s >= 0 && bytes.size() <= window_;
-         s = segs_[static_cast<std::size_t>(s)].next) {
-      const std::string_view t = segs_[static_cast<std::size_t>(s)].text;
-      for (std::size_t i = 0; i < t.size() && bytes.size() <= window_; ++i) {
+    for (int s = c; s >= 0 && bytes.size() <= m_window;
+         s = m_segs[static_cast<std::size_t>(s)].next) {
+      const std::string_view t = m_segs[static_cast<std::size_t>(s)].text;
+      for (std::size_t i = 0; i < t.size() && bytes.size() <= m_window; ++i) {
         bytes += t[i];
         const std::size_t n = bytes.size();
         if (n >= 4 && bytes[n - 2] == '#' && bytes[n - 1] == ']') {
-          auto it = ids_.find(std::string_view(bytes).substr(2, n - 4));
-          return it == ids_.end() ? -1 : it->second;
+          auto it = m_ids.find(std::string_view(bytes).substr(2, n - 4));
+          return it == m_ids.end() ? -1 : it->second;
         }
         if (n >= 4 && bytes[n - 2] == '[' && bytes[n - 1] == '#')
           return -1;  // another "[#" first: no name of the fast kind
@@ -227,13 +227,13 @@ class Substituter {
   }
 
   bool startsCharacterAt(int c) const {
-    if (!anyLead_) return true;
+    if (!m_anyLead) return true;
     std::size_t run = 0;
-    for (int s = segs_[static_cast<std::size_t>(c)].prev; s >= 0;
-         s = segs_[static_cast<std::size_t>(s)].prev) {
-      const std::string_view t = segs_[static_cast<std::size_t>(s)].text;
+    for (int s = m_segs[static_cast<std::size_t>(c)].prev; s >= 0;
+         s = m_segs[static_cast<std::size_t>(s)].prev) {
+      const std::string_view t = m_segs[static_cast<std::size_t>(s)].text;
       for (std::size_t i = t.size(); i > 0; --i) {
-        if (!lead_.isLead(static_cast<unsigned char>(t[i - 1]))) return run % 2 == 0;
+        if (!m_lead.isLead(static_cast<unsigned char>(t[i - 1]))) return run % 2 == 0;
         ++run;
       }
     }
@@ -241,24 +241,24 @@ class Substituter {
   }
 
   bool fastTurn(int id, std::string_view value) {
-    listed_.clear();
-    listed_.swap(byName_[static_cast<std::size_t>(id)]);
-    ++stamp_;
-    matches_.clear();
-    for (int c : listed_) {
+    m_listed.clear();
+    m_listed.swap(m_byName[static_cast<std::size_t>(id)]);
+    ++m_stamp;
+    m_matches.clear();
+    for (int c : m_listed) {
       Segment& s = at(c);
-      if (!s.alive || !s.candidate || s.token != id || s.stamp == stamp_) continue;
-      s.stamp = stamp_;
+      if (!s.alive || !s.candidate || s.token != id || s.stamp == m_stamp) continue;
+      s.stamp = m_stamp;
       // Judged on the text as it stood when this name's turn began.
-      if (startsCharacterAt(c)) matches_.push_back(c);
+      if (startsCharacterAt(c)) m_matches.push_back(c);
     }
-    const std::size_t length = names_[static_cast<std::size_t>(id)].size() + 4;
-    for (int c : matches_) {
+    const std::size_t length = m_names[static_cast<std::size_t>(id)].size() + 4;
+    for (int c : m_matches) {
       // The text and its list of pieces stay within bounds: a value repeated
       // without end (or one made of "[#" pairs, a piece each) would take all
       // the memory there is.
-      size_ = size_ - length + value.size();
-      if (size_ > kMaxExpandedBytes || segs_.size() > kMaxPieces) return false;
+      m_size = m_size - length + value.size();
+      if (m_size > kMaxExpandedBytes || m_segs.size() > kMaxPieces) return false;
       replace(c, length, value);
     }
     return true;
@@ -298,7 +298,7 @@ class Substituter {
     if (leftEnd != before) join(leftEnd);
     // The nearest candidate before the replacement may now read into it.
     std::size_t distance = 0;
-    for (int s = before; s >= 0 && distance <= window_; s = at(s).prev) {
+    for (int s = before; s >= 0 && distance <= m_window; s = at(s).prev) {
       if (at(s).candidate) {
         if (!at(s).closedWithin) index(s);
         break;
@@ -333,37 +333,37 @@ class Substituter {
 
   std::string flatten() const {
     std::size_t size = 0;
-    for (int s = head_; s >= 0; s = segs_[static_cast<std::size_t>(s)].next)
-      size += segs_[static_cast<std::size_t>(s)].text.size();
+    for (int s = m_head; s >= 0; s = m_segs[static_cast<std::size_t>(s)].next)
+      size += m_segs[static_cast<std::size_t>(s)].text.size();
     std::string out;
     out.reserve(size);
-    for (int s = head_; s >= 0; s = segs_[static_cast<std::size_t>(s)].next)
-      out += segs_[static_cast<std::size_t>(s)].text;
+    for (int s = m_head; s >= 0; s = m_segs[static_cast<std::size_t>(s)].next)
+      out += m_segs[static_cast<std::size_t>(s)].text;
     return out;
   }
 
   // At most this many pieces of text are kept while replacing.
   static constexpr std::size_t kMaxPieces = 4u << 20;
 
-  std::string& text_;
-  std::size_t size_ = 0;  // the length of the text as it stands
-  const LeadBytes& lead_;
-  const bool anyLead_;
-  std::deque<std::string> arena_;
-  std::deque<std::string> values_;
-  std::vector<std::string> names_;
+  std::string& m_text;
+  std::size_t m_size = 0;  // the length of the text as it stands
+  const LeadBytes& m_lead;
+  const bool m_anyLead;
+  std::deque<std::string> m_arena;
+  std::deque<std::string> m_values;
+  std::vector<std::string> m_names;
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
   };
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids_;
-  std::vector<std::vector<int>> byName_;
-  std::vector<Segment> segs_;
-  int head_ = -1;
-  std::size_t window_ = 0;
-  unsigned stamp_ = 0;
-  std::vector<int> listed_;
-  std::vector<int> matches_;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_ids;
+  std::vector<std::vector<int>> m_byName;
+  std::vector<Segment> m_segs;
+  int m_head = -1;
+  std::size_t m_window = 0;
+  unsigned m_stamp = 0;
+  std::vector<int> m_listed;
+  std::vector<int> m_matches;
 };
 
 }  // namespace

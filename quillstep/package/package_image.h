@@ -18,12 +18,12 @@ class RawBlock {
  public:
   static constexpr std::uint32_t kSize = N;
 
-  std::span<std::uint8_t, N> bytes() { return bytes_; }
-  std::span<const std::uint8_t, N> bytes() const { return bytes_; }
-  void clear() { bytes_.fill(0); }
+  std::span<std::uint8_t, N> bytes() { return m_bytes; }
+  std::span<const std::uint8_t, N> bytes() const { return m_bytes; }
+  void clear() { m_bytes.fill(0); }
 
  protected:
-  platform::ByteReader reader() const { return platform::ByteReader(bytes_); }
+  platform::ByteReader reader() const { return platform::ByteReader(m_bytes); }
   bool flag(platform::FieldSpan f) const { return reader().u32Or0(f) != 0; }
   std::uint32_t word(platform::FieldSpan f) const { return reader().u32Or0(f); }
   std::string text(platform::FieldSpan f) const { return reader().text(f); }
@@ -33,7 +33,7 @@ class RawBlock {
   }
 
  private:
-  std::array<std::uint8_t, N> bytes_{};
+  std::array<std::uint8_t, N> m_bytes{};
 };
 
 class PackageHeader : public RawBlock<layout::header::kSize> {

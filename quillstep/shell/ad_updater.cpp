@@ -8,7 +8,7 @@
 
 namespace quillstep {
 
-AdUpdater::AdUpdater() : shared_(std::make_shared<Shared>()) {}
+AdUpdater::AdUpdater() : m_shared(std::make_shared<Shared>()) {}
 
 AdUpdater::~AdUpdater() {
   finish();
@@ -16,11 +16,11 @@ AdUpdater::~AdUpdater() {
 
 void AdUpdater::start(std::string onlineUrl, AdCachePlaces places) {
   {
-    std::lock_guard lock(shared_->state);
-    ++shared_->running;
+    std::lock_guard lock(m_shared->state);
+    ++m_shared->running;
   }
   // The thread keeps the shared state alive, even when it outlives us.
-  threads_.emplace_back([shared = shared_, url = std::move(onlineUrl), places = std::move(places)] {
+  m_threads.emplace_back([shared = m_shared, url = std::move(onlineUrl), places = std::move(places)] {
     AdUpdate result = AdUpdate::Stopped;
     {
       std::lock_guard serial(shared->serial);
@@ -54,35 +54,35 @@ void AdUpdater::start(std::string onlineUrl, AdCachePlaces places) {
 
 void AdUpdater::finish(std::chrono::milliseconds limit, std::chrono::milliseconds grace) {
   grace = std::min(grace, limit);
-  if (platform::stopRequested()) shared_->cancel = true;
+  if (platform::stopRequested()) m_shared->cancel = true;
   const auto allEndedWithin = [this](std::chrono::milliseconds wait) {
-    std::unique_lock lock(shared_->state);
-    return shared_->changed.wait_for(lock, wait, [this] { return shared_->running == 0; });
+    std::unique_lock lock(m_shared->state);
+    return m_shared->changed.wait_for(lock, wait, [this] { return m_shared->running == 0; });
   };
   bool allEnded = allEndedWithin(limit - grace);
   if (!allEnded) {
-    shared_->cancel = true;
+    m_shared->cancel = true;
     allEnded = allEndedWithin(grace);
   }
   // Nothing starts after the wait, not even what was queued behind it.
-  shared_->cancel = true;
-  for (std::thread& t : threads_) {
+  m_shared->cancel = true;
+  for (std::thread& t : m_threads) {
     if (allEnded)
       t.join();
     else
       t.detach();
   }
-  threads_.clear();
+  m_threads.clear();
 }
 
 int AdUpdater::ended() const {
-  std::lock_guard lock(shared_->state);
-  return shared_->ended;
+  std::lock_guard lock(m_shared->state);
+  return m_shared->ended;
 }
 
 AdUpdate AdUpdater::lastResult() const {
-  std::lock_guard lock(shared_->state);
-  return shared_->last;
+  std::lock_guard lock(m_shared->state);
+  return m_shared->last;
 }
 
 }  // namespace quillstep

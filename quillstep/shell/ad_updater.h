@@ -31,7 +31,7 @@ class AdUpdater {
   // earlier one to end first.
   void start(std::string onlineUrl, AdCachePlaces places);
   // Tells what runs or waits to stop, without waiting.
-  void cancel() { shared_->cancel = true; }
+  void cancel() { m_shared->cancel = true; }
   // Waits up to `limit` in all for what runs or waits: undisturbed, so the
   // latest download can still refresh the cache, until only `grace` is
   // left, then cancelled (at once when the program was asked to stop). A
@@ -53,8 +53,8 @@ class AdUpdater {
     AdUpdate last = AdUpdate::PageNotFetched;
     std::atomic<bool> cancel{false};
   };
-  std::shared_ptr<Shared> shared_;
-  std::vector<std::thread> threads_;
+  std::shared_ptr<Shared> m_shared;
+  std::vector<std::thread> m_threads;
 };
 
 }  // namespace quillstep

@@ -55,13 +55,13 @@ constexpr char kRunFolderPrefix[] = "vlt_run-";
 // lays out the page view and the footer strip.
 class CQuillstepDlg::ClientArea : public QWidget {
  public:
-  explicit ClientArea(CQuillstepDlg* dlg) : QWidget(dlg), dlg_(dlg) {}
+  explicit ClientArea(CQuillstepDlg* dlg) : QWidget(dlg), m_dlg(dlg) {}
 
  protected:
-  void resizeEvent(QResizeEvent*) override { dlg_->onSize(width(), height()); }
+  void resizeEvent(QResizeEvent*) override { m_dlg->onSize(width(), height()); }
 
  private:
-  CQuillstepDlg* dlg_;
+  CQuillstepDlg* m_dlg;
 };
 
 CQuillstepDlg::CQuillstepDlg(std::filesystem::path exe, Deployment deployment, QWidget* parent)

@@ -8,9 +8,9 @@
 namespace quillstep {
 
 ReferralUpdate::ReferralUpdate(std::string updateHost)
-    : cancel_(std::make_shared<std::atomic<bool>>(false)),
-      done_(std::make_shared<std::atomic<bool>>(false)) {
-  thread_ = std::thread([host = std::move(updateHost), cancel = cancel_, done = done_] {
+    : m_cancel(std::make_shared<std::atomic<bool>>(false)),
+      m_done(std::make_shared<std::atomic<bool>>(false)) {
+  m_thread = std::thread([host = std::move(updateHost), cancel = m_cancel, done = m_done] {
     platform::HttpGetOptions options;
     options.userAgent = kReferralAgent;
     options.cancel = cancel.get();
@@ -28,15 +28,15 @@ ReferralUpdate::ReferralUpdate(std::string updateHost)
 }
 
 ReferralUpdate::~ReferralUpdate() {
-  *cancel_ = true;
+  *m_cancel = true;
   // A cancelled request ends within about a second; one that does not is
   // left to end with the process.
-  for (int i = 0; i < 30 && !*done_; ++i)
+  for (int i = 0; i < 30 && !*m_done; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (*done_)
-    thread_.join();
+  if (*m_done)
+    m_thread.join();
   else
-    thread_.detach();
+    m_thread.detach();
 }
 
 }  // namespace quillstep

@@ -27,14 +27,14 @@ class ReferralUpdate {
   ReferralUpdate(const ReferralUpdate&) = delete;
   ReferralUpdate& operator=(const ReferralUpdate&) = delete;
 
-  bool done() const { return done_->load(); }
+  bool done() const { return m_done->load(); }
   // Tells the fetch to stop, without waiting.
-  void cancel() { *cancel_ = true; }
+  void cancel() { *m_cancel = true; }
 
  private:
-  std::shared_ptr<std::atomic<bool>> cancel_;
-  std::shared_ptr<std::atomic<bool>> done_;
-  std::thread thread_;
+  std::shared_ptr<std::atomic<bool>> m_cancel;
+  std::shared_ptr<std::atomic<bool>> m_done;
+  std::thread m_thread;
 };
 
 }  // namespace quillstep

@@ -21,33 +21,33 @@ namespace {
 // in one write when it is closed.
 class PageWriter {
  public:
-  PageWriter(const PageFolder& folder, int& pageCount) : folder_(folder), pageCount_(pageCount) {}
+  PageWriter(const PageFolder& folder, int& pageCount) : m_folder(folder), m_pageCount(pageCount) {}
 
-  bool isOpen() const { return path_.has_value(); }
+  bool isOpen() const { return m_path.has_value(); }
 
   void open() {
-    path_ = stepPagePath(folder_, pageCount_);
-    ++pageCount_;
-    text_.clear();
+    m_path = stepPagePath(m_folder, m_pageCount);
+    ++m_pageCount;
+    m_text.clear();
   }
 
-  void write(std::string_view text) { text_ += text; }
+  void write(std::string_view text) { m_text += text; }
 
   void close() {
-    if (!path_) return;
+    if (!m_path) return;
     // Created anew: whatever stood at the name before (an older page, a
     // link) goes first, so it can never be shown in place of this page.
     std::error_code ec;
-    std::filesystem::remove(*path_, ec);
-    platform::writeWholeFile(*path_, text_);
-    path_.reset();
+    std::filesystem::remove(*m_path, ec);
+    platform::writeWholeFile(*m_path, m_text);
+    m_path.reset();
   }
 
  private:
-  const PageFolder& folder_;
-  int& pageCount_;
-  std::optional<std::filesystem::path> path_;
-  std::string text_;
+  const PageFolder& m_folder;
+  int& m_pageCount;
+  std::optional<std::filesystem::path> m_path;
+  std::string m_text;
 };
 
 }  // namespace

@@ -39,11 +39,11 @@ void breakLines(std::string& text) {
 
 }  // namespace
 
-std::uint32_t BrandingIntegrity(std::span<const std::uint8_t, B::kSize> record) {
+std::uint32_t brandingIntegrity(std::span<const std::uint8_t, B::kSize> record) {
   return platform::crc32(record.subspan(B::kCheckedFrom, B::kCheckedTo - B::kCheckedFrom));
 }
 
-std::string ReferralLinkFor(std::string_view templ, std::int32_t referralId,
+std::string referralLinkFor(std::string_view templ, std::int32_t referralId,
                             std::string_view clubAddress) {
   const std::size_t at = templ.find("%d");
   if (at == std::string_view::npos || std::count(templ.begin(), templ.end(), '%') != 1)
@@ -64,7 +64,7 @@ platform::Result<BrandingValues, BrandingError> LoadBranding(
     v.turboId = kDefaultTurboId;
     return v;
   }
-  if (r.u32Or0(B::integrityValue) != BrandingIntegrity(record))
+  if (r.u32Or0(B::integrityValue) != brandingIntegrity(record))
     return platform::fail(BrandingError::IntegrityFailed);
   v.advertMode = static_cast<std::int32_t>(r.u32Or0(B::advertMode));
   v.showBlockC = static_cast<std::int32_t>(r.u32Or0(B::showBlockC));
@@ -81,7 +81,7 @@ platform::Result<BrandingValues, BrandingError> LoadBranding(
   const std::int64_t id = static_cast<std::int64_t>(member) - 100000;
   v.referralLink =
       member != 0 && id >= INT32_MIN
-          ? ReferralLinkFor(referralTemplate, static_cast<std::int32_t>(id), clubAddress)
+          ? referralLinkFor(referralTemplate, static_cast<std::int32_t>(id), clubAddress)
           : std::string(clubAddress);
   return v;
 }
@@ -103,7 +103,7 @@ void PrepareAdverts(BrandingValues& v, std::string_view clubAddress) {
   }
 }
 
-std::string ReplacePlaceholders(std::string page, const BrandingValues& v, std::string_view title) {
+std::string replacePlaceholders(std::string page, const BrandingValues& v, std::string_view title) {
   const std::pair<std::string_view, std::string_view> order[] = {
       {"TMC_REPLACE_EBOOKNAME", title},
       {"TMC_REPLACE_LINK", v.referralLink},
@@ -120,7 +120,7 @@ std::string ReplacePlaceholders(std::string page, const BrandingValues& v, std::
   return page;
 }
 
-std::string SwitchBlocks(std::string page, const BrandingValues& v) {
+std::string switchBlocks(std::string page, const BrandingValues& v) {
   const bool a = v.advertMode != 1 && v.advertMode != 3;
   const bool b = v.advertMode == 1;
   const bool d = v.advertMode == 3;
@@ -136,7 +136,7 @@ std::string SwitchBlocks(std::string page, const BrandingValues& v) {
 
 std::string RewritePage(std::string page, const BrandingValues& values, std::string_view title) {
   return ConvertUrlsToLinks(
-      SwitchBlocks(ReplacePlaceholders(std::move(page), values, title), values));
+      switchBlocks(replacePlaceholders(std::move(page), values, title), values));
 }
 
 }  // namespace tarnwick

@@ -36,7 +36,7 @@ inline constexpr char kBrandingCheckFailure[] = "Branding check failure (softwar
 enum class BrandingError { IntegrityFailed };
 
 // The CRC-32 a branded record must carry over its bytes 60 to 3055.
-std::uint32_t BrandingIntegrity(std::span<const std::uint8_t, layout::branding::kSize> record);
+std::uint32_t brandingIntegrity(std::span<const std::uint8_t, layout::branding::kSize> record);
 
 // Reads the record. An unbranded record gives the club's values; a branded
 // one must pass its integrity check.
@@ -47,7 +47,7 @@ platform::Result<BrandingValues, BrandingError> LoadBranding(
 // The referral link for a member: the template with its "%d" replaced by the
 // number. A template that is not exactly one "%d" and no other "%" is not
 // used as a format; the club address stands in.
-std::string ReferralLinkFor(std::string_view templ, std::int32_t referralId,
+std::string referralLinkFor(std::string_view templ, std::int32_t referralId,
                             std::string_view clubAddress);
 
 // Line breaks of plain-text adverts become "<br>", the default advert fills
@@ -60,9 +60,9 @@ inline constexpr std::string_view kRebrandTokenPrefix = "TMC_REPLACE_";
 
 // The rewrites of a page, in the order RewritePage applies them (the last is
 // ConvertUrlsToLinks, in url_links.h).
-std::string ReplacePlaceholders(std::string page, const BrandingValues& values,
+std::string replacePlaceholders(std::string page, const BrandingValues& values,
                                 std::string_view title);
-std::string SwitchBlocks(std::string page, const BrandingValues& values);
+std::string switchBlocks(std::string page, const BrandingValues& values);
 std::string RewritePage(std::string page, const BrandingValues& values, std::string_view title);
 
 }  // namespace tarnwick

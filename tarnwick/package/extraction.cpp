@@ -10,7 +10,7 @@
 
 namespace tarnwick {
 
-std::string MessageFor(const ViewerFailure& failure) {
+std::string messageFor(const ViewerFailure& failure) {
   switch (failure.code) {
     case ViewerError::TempUnknown:
       return kTempUnknown;
@@ -42,7 +42,7 @@ std::string MessageFor(const ViewerFailure& failure) {
   return {};
 }
 
-ViewerResult<std::filesystem::path> CreateRunFolder(const std::filesystem::path& temp,
+ViewerResult<std::filesystem::path> createRunFolder(const std::filesystem::path& temp,
                                                     std::int64_t seconds) {
   std::string name = "plumcrest__" + std::to_string(seconds);
   for (int attempt = 0; attempt < 4; ++attempt, name += 'x') {
@@ -95,7 +95,7 @@ bool copyOut(const platform::FileReader& exe, const FileEntry& entry,
   }
   if (!out->close()) return false;
   // Program links start these, so they must be executable.
-  if (ExtensionOf(entry.fileName) == ".exe") platform::markExecutable(path);
+  if (extensionOf(entry.fileName) == ".exe") platform::markExecutable(path);
   return true;
 }
 
@@ -120,9 +120,9 @@ ViewerResult<std::filesystem::path> ExtractPackage(const std::filesystem::path& 
     // A stop ends extraction; the exit handling removes what was written.
     if (platform::stopRequested()) return fail(ViewerError::Stopped);
     // A name that would leave the folder is not written; the rest of the ebook is.
-    if (!IsWritableEntry(entry)) continue;
+    if (!isWritableEntry(entry)) continue;
     const std::filesystem::path path = folder / platform::pathFromAnsi(entry.fileName);
-    if (!IsPageName(entry.fileName)) {
+    if (!isPageName(entry.fileName)) {
       if (!copyOut(*file, entry, path))
         return fail(platform::stopRequested() ? ViewerError::Stopped
                                               : ViewerError::TempFilesNotCreated);
@@ -156,7 +156,7 @@ ViewerResult<platform::Done> RemoveExtractedFiles(const FileTable& table,
   // names would otherwise be taken relative to the working directory.
   if (folder.empty()) return platform::Done{};
   for (const FileEntry& entry : table.entries) {
-    if (!IsWritableEntry(entry)) continue;
+    if (!isWritableEntry(entry)) continue;
     std::error_code ec;
     std::filesystem::remove(folder / platform::pathFromAnsi(entry.fileName), ec);
   }

@@ -44,11 +44,11 @@ template <typename T>
 using ViewerResult = platform::Result<T, ViewerError>;
 
 // The message the viewer shows for a failure; empty for a stop.
-std::string MessageFor(const ViewerFailure& failure);
+std::string messageFor(const ViewerFailure& failure);
 
 // The per-run folder: temp + "plumcrest__" + the time in seconds, with up to
 // three "x" added while the name is taken.
-ViewerResult<std::filesystem::path> CreateRunFolder(const std::filesystem::path& temp,
+ViewerResult<std::filesystem::path> createRunFolder(const std::filesystem::path& temp,
                                                     std::int64_t seconds);
 
 // Writes every file of the package into folder, pages rewritten with the

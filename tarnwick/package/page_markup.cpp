@@ -87,7 +87,7 @@ std::size_t rawTextEnd(std::string_view low, std::string_view name, std::size_t 
 
 }  // namespace
 
-std::vector<MarkupSpan> FindMarkupSpans(std::string_view low) {
+std::vector<MarkupSpan> findMarkupSpans(std::string_view low) {
   std::vector<MarkupSpan> spans;
   std::size_t at = low.find('<');
   while (at != npos && at + 1 < low.size()) {

@@ -18,6 +18,6 @@ struct MarkupSpan {
 // the elements whose text is not markup (script, style, textarea, title and
 // the like) up to their end tag. A "<" that starts no tag ("a < b") is
 // text. `lower` is the page in ASCII lower case.
-std::vector<MarkupSpan> FindMarkupSpans(std::string_view lower);
+std::vector<MarkupSpan> findMarkupSpans(std::string_view lower);
 
 }  // namespace tarnwick

@@ -14,19 +14,19 @@ namespace L = layout;
 namespace {
 
 constexpr std::array<std::uint8_t, L::title::kSize> makeTitleRecord() {
-  auto r = L::BlankRecord<L::title::kSize, L::title::kEndMarkerAt>(L::title::kMarker);
+  auto r = L::blankRecord<L::title::kSize, L::title::kEndMarkerAt>(L::title::kMarker);
   r[L::title::untitled.offset] = 1;
   return r;
 }
 
 constexpr std::array<std::uint8_t, L::branding::kSize> makeBrandingRecord() {
-  auto r = L::BlankRecord<L::branding::kSize, L::branding::kEndMarkerAt>(L::branding::kMarker);
+  auto r = L::blankRecord<L::branding::kSize, L::branding::kEndMarkerAt>(L::branding::kMarker);
   r[L::branding::unbranded.offset] = 1;
   return r;
 }
 
 constexpr std::array<std::uint8_t, L::files::kSize> makeFileTable() {
-  auto r = L::BlankRecord<L::files::kSize, L::files::kEndMarkerAt>(L::files::kMarker);
+  auto r = L::blankRecord<L::files::kSize, L::files::kEndMarkerAt>(L::files::kMarker);
   r[L::files::showMenu.offset] = 1;
   for (std::size_t i = 0; i < L::files::kUnmergedPlaceholder.size(); ++i)
     r[L::files::kEntriesAt + i] = static_cast<std::uint8_t>(L::files::kUnmergedPlaceholder[i]);
@@ -65,7 +65,7 @@ std::array<std::uint8_t, N> readInPlace(const std::array<std::uint8_t, N>& recor
 [[gnu::used]] constinit std::array<std::uint8_t, L::files::kSize> gViewerFileTable =
     makeFileTable();
 
-ViewerRecords RunningStubRecords() {
+ViewerRecords runningStubRecords() {
   ViewerRecords r;
   r.title = readInPlace(gTitleRecord);
   r.referral = readInPlace(gReferralTemplate);

@@ -6,6 +6,6 @@ namespace tarnwick {
 
 // The records of the running viewer, read from its initialized data, where
 // the merge command filled them in the file.
-ViewerRecords RunningStubRecords();
+ViewerRecords runningStubRecords();
 
 }  // namespace tarnwick

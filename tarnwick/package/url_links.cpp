@@ -23,14 +23,14 @@ using platform::asciiLower;
 // Sorted positions, with a cursor for "the first at or after p".
 class Occurrences {
  public:
-  explicit Occurrences(std::vector<std::size_t> positions) : positions_(std::move(positions)) {}
+  explicit Occurrences(std::vector<std::size_t> positions) : m_positions(std::move(positions)) {}
   std::size_t firstFrom(std::size_t p) const {
-    auto it = std::lower_bound(positions_.begin(), positions_.end(), p);
-    return it == positions_.end() ? std::string_view::npos : *it;
+    auto it = std::lower_bound(m_positions.begin(), m_positions.end(), p);
+    return it == m_positions.end() ? std::string_view::npos : *it;
   }
 
  private:
-  std::vector<std::size_t> positions_;
+  std::vector<std::size_t> m_positions;
 };
 
 // The key's occurrences in the page's text, outside markup.
@@ -67,7 +67,7 @@ std::string convertPass(const std::string& text, std::string_view key) {
   // Addresses inside tags (an image's source, a namespace), comments,
   // scripts and style sheets stay as they are: a link there would break the
   // markup. Anchors are the page's own elements, not text that looks like one.
-  const std::vector<MarkupSpan> markup = FindMarkupSpans(low);
+  const std::vector<MarkupSpan> markup = findMarkupSpans(low);
   const Occurrences keys = keysInText(low, key, markup);
   const Occurrences opens = tagsStartingWith(low, "<a", markup);
   const Occurrences closes = tagsStartingWith(low, "</a", markup);

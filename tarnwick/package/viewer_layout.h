@@ -86,7 +86,7 @@ static_assert(files::kEntriesAt + files::kMaxEntries * kSize == files::kEndMarke
 // zeros between, and what `fill` adds. Built at compile time, so the marker
 // texts exist only inside the records themselves.
 template <std::uint32_t Size, std::uint32_t EndAt>
-constexpr std::array<std::uint8_t, Size> BlankRecord(std::string_view marker) {
+constexpr std::array<std::uint8_t, Size> blankRecord(std::string_view marker) {
   std::array<std::uint8_t, Size> r{};
   for (std::uint32_t i = 0; i < kMarkerSize; ++i) {
     r[i] = static_cast<std::uint8_t>(marker[i]);

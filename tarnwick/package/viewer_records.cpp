@@ -12,7 +12,7 @@ namespace tarnwick {
 namespace L = layout;
 using platform::ByteReader;
 
-FileTable ReadFileTable(std::span<const std::uint8_t, L::files::kSize> record) {
+FileTable readFileTable(std::span<const std::uint8_t, L::files::kSize> record) {
   ByteReader r(record);
   FileTable t;
   t.merged =
@@ -35,44 +35,44 @@ FileTable ReadFileTable(std::span<const std::uint8_t, L::files::kSize> record) {
   return t;
 }
 
-std::string EbookTitle(std::span<const std::uint8_t, L::title::kSize> record) {
+std::string ebookTitle(std::span<const std::uint8_t, L::title::kSize> record) {
   ByteReader r(record);
   if (r.u32Or0(L::title::untitled) != 0) return "Ebook";
   return r.text(L::title::title);
 }
 
-std::string ReferralTemplate(std::span<const std::uint8_t, L::referral::kSize> slot) {
+std::string referralTemplate(std::span<const std::uint8_t, L::referral::kSize> slot) {
   return ByteReader(slot).text({0, L::referral::kSize});
 }
 
-std::string ExtensionOf(std::string_view name) {
+std::string extensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   return platform::asciiLowerCopy(dot == std::string_view::npos ? name : name.substr(dot));
 }
 
-bool IsPageName(std::string_view name) {
-  const std::string ext = ExtensionOf(name);
+bool isPageName(std::string_view name) {
+  const std::string ext = extensionOf(name);
   return ext == ".htm" || ext == ".html";
 }
 
 bool PackageHasProgram(const FileTable& table) {
   if (!table.merged) return false;
   return std::any_of(table.entries.begin(), table.entries.end(),
-                     [](const FileEntry& e) { return ExtensionOf(e.fileName) == ".exe"; });
+                     [](const FileEntry& e) { return extensionOf(e.fileName) == ".exe"; });
 }
 
-bool IsPlainFileName(std::string_view name) {
+bool isPlainFileName(std::string_view name) {
   return platform::isCreatableName(platform::pathFromAnsi(name));
 }
 
-bool IsWritableEntry(const FileEntry& entry) {
-  return entry.nameTerminated && IsPlainFileName(entry.fileName);
+bool isWritableEntry(const FileEntry& entry) {
+  return entry.nameTerminated && isPlainFileName(entry.fileName);
 }
 
-bool IsExtractedFile(const FileTable& table, std::string_view name) {
+bool isExtractedFile(const FileTable& table, std::string_view name) {
   if (!table.merged) return false;
   return std::any_of(table.entries.begin(), table.entries.end(),
-                     [&](const FileEntry& e) { return e.fileName == name && IsWritableEntry(e); });
+                     [&](const FileEntry& e) { return e.fileName == name && isWritableEntry(e); });
 }
 
 platform::Reported<platform::Done> checkTable(const FileTable& table, std::uint64_t exeSize) {

@@ -33,19 +33,19 @@ struct FileTable {
   std::vector<FileEntry> entries;  // the used slots, at most 100
 };
 
-FileTable ReadFileTable(std::span<const std::uint8_t, layout::files::kSize> record);
+FileTable readFileTable(std::span<const std::uint8_t, layout::files::kSize> record);
 
 // "Ebook" when the record says untitled, else its title.
-std::string EbookTitle(std::span<const std::uint8_t, layout::title::kSize> record);
+std::string ebookTitle(std::span<const std::uint8_t, layout::title::kSize> record);
 
 // The referral template slot as text (up to its NUL).
-std::string ReferralTemplate(std::span<const std::uint8_t, layout::referral::kSize> slot);
+std::string referralTemplate(std::span<const std::uint8_t, layout::referral::kSize> slot);
 
 // The extension of a name: from its last "." to the end, lower-cased; a name
 // without "." is taken whole.
-std::string ExtensionOf(std::string_view name);
+std::string extensionOf(std::string_view name);
 
-bool IsPageName(std::string_view name);  // ".htm" or ".html"
+bool isPageName(std::string_view name);  // ".htm" or ".html"
 
 // True when the package holds a ".exe" (never for an unmerged stub).
 bool PackageHasProgram(const FileTable& table);
@@ -53,19 +53,19 @@ bool PackageHasProgram(const FileTable& table);
 // Done when a merged table can be extracted, or why it cannot be at all:
 // more than 100 files, an entry that runs past the end of the executable, or
 // a name without its NUL. A name that is merely unsafe refuses only its own
-// file (see IsWritableEntry).
+// file (see isWritableEntry).
 platform::Reported<platform::Done> checkTable(const FileTable& table, std::uint64_t exeSize);
 
 // Whether a stored name is a plain file name, safe to join to the folder: not
 // empty, no separator, not "." or "..", and a name the system creates as it
 // stands (on Windows not a device, a stream or a name it would trim).
-bool IsPlainFileName(std::string_view name);
+bool isPlainFileName(std::string_view name);
 
 // Whether extraction writes this entry: its name is terminated and plain.
 // Entries that fail this are passed over, alone.
-bool IsWritableEntry(const FileEntry& entry);
+bool isWritableEntry(const FileEntry& entry);
 
 // Whether `name` is a file the extraction wrote into the run folder.
-bool IsExtractedFile(const FileTable& table, std::string_view name);
+bool isExtractedFile(const FileTable& table, std::string_view name);
 
 }  // namespace tarnwick

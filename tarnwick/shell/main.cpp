@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   // exit handler, which removes what this run extracted.
   platform::quitEventLoopOnTerminationSignals();
   tarnwick::CTarnwickApp viewer(
-      tarnwick::ViewerSource{platform::ownExecutablePath(), tarnwick::RunningStubRecords()});
+      tarnwick::ViewerSource{platform::ownExecutablePath(), tarnwick::runningStubRecords()});
   switch (viewer.InitInstance()) {
     case tarnwick::CTarnwickApp::Start::Shown:
       if (!platform::stopRequested()) app.exec();
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     case tarnwick::CTarnwickApp::Start::Failed:
       return viewer.ExitInstance();
     case tarnwick::CTarnwickApp::Start::Ended:
-      return viewer.EndCode();
+      return viewer.endCode();
   }
   return 1;
 }

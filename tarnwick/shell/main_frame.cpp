@@ -13,17 +13,17 @@ CMainFrame::CMainFrame(CTarnwickView* view) : m_view(view) {
     int id;
     void (CTarnwickView::*slot)();
   };
-  for (const Command& c : {Command{"&Home", kHome, &CTarnwickView::OnHome},
-                           Command{"&Back", kBack, &CTarnwickView::OnBack},
-                           Command{"&Forward", kForward, &CTarnwickView::OnForward},
-                           Command{"&Print", kPrint, &CTarnwickView::OnPrint}}) {
+  for (const Command& c : {Command{"&Home", kHome, &CTarnwickView::onHome},
+                           Command{"&Back", kBack, &CTarnwickView::onBack},
+                           Command{"&Forward", kForward, &CTarnwickView::onForward},
+                           Command{"&Print", kPrint, &CTarnwickView::onPrint}}) {
     QAction* action = menuBar()->addAction(QString::fromUtf8(c.text));
     action->setData(c.id);
     connect(action, &QAction::triggered, view, c.slot);
   }
 }
 
-void CMainFrame::RemoveMenuBar() {
+void CMainFrame::removeMenuBar() {
   setMenuBar(nullptr);
 }
 

@@ -18,8 +18,8 @@ class CMainFrame : public QMainWindow {
   static constexpr int kForward = 32773;
   static constexpr int kPrint = 57607;
 
-  CTarnwickView* View() const { return m_view; }
-  void RemoveMenuBar();
+  CTarnwickView* view() const { return m_view; }
+  void removeMenuBar();
 
  private:
   CTarnwickView* m_view;

@@ -26,14 +26,14 @@ constexpr char kSettingsOrganisation[] = "Vellumkeep";
 }
 
 CTarnwickApp::CTarnwickApp(ViewerSource source) : m_source(std::move(source)) {
-  m_table = ReadFileTable(m_source.records.files);
+  m_table = readFileTable(m_source.records.files);
   m_context.title = QStringLiteral("Ebook");  // the application's default title
   m_context.table = &m_table;
 }
 
 CTarnwickApp::~CTarnwickApp() = default;
 
-void CTarnwickApp::ShowError(const std::string& text) const {
+void CTarnwickApp::showError(const std::string& text) const {
   // A program asked to stop says nothing more on its way out.
   if (platform::stopRequested()) return;
   // Owned by the frame, so a box cannot open beneath the maximized window.
@@ -41,12 +41,12 @@ void CTarnwickApp::ShowError(const std::string& text) const {
                         m_frame.get());
 }
 
-bool CTarnwickApp::TermsAccepted() {
+bool CTarnwickApp::termsAccepted() {
   platform::SettingsStore settings(QString::fromLatin1(kSettingsOrganisation),
                                    platform::settingsSafeName(m_context.title));
   if (settings.readInt(QStringLiteral("LU"), QStringLiteral("Terms"), 0) == 1) return true;
   const platform::PromptAnswer answer =
-      platform::prompts().message({platform::fromAnsi(TermsPrompt(m_bSoftware)), m_context.title,
+      platform::prompts().message({platform::fromAnsi(termsPrompt(m_bSoftware)), m_context.title,
                                    platform::PromptIcon::Question, platform::PromptButtons::YesNo,
                                    platform::PromptAnswer::No, m_frame.get()});
   if (answer != platform::PromptAnswer::Yes) return false;
@@ -57,16 +57,16 @@ bool CTarnwickApp::TermsAccepted() {
 
 CTarnwickApp::Start CTarnwickApp::InitInstance() {
   m_started = true;
-  auto loaded = LoadBranding(m_source.records.branding, ReferralTemplate(m_source.records.referral),
+  auto loaded = LoadBranding(m_source.records.branding, referralTemplate(m_source.records.referral),
                              deployment::kClubUrl);
   if (!loaded) {
-    ShowError(kBrandingCheckFailure);
+    showError(kBrandingCheckFailure);
     m_endCode = 1;
     return Start::Ended;
   }
   m_branding = *loaded;
 
-  m_context.title = platform::fromAnsi(EbookTitle(m_source.records.title));
+  m_context.title = platform::fromAnsi(ebookTitle(m_source.records.title));
   QCoreApplication::setApplicationName(m_context.title);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
 
@@ -76,12 +76,12 @@ CTarnwickApp::Start CTarnwickApp::InitInstance() {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     m_frame->setGeometry(screen->availableGeometry());
   m_frame->showMaximized();
-  if (!m_table.showMenu) m_frame->RemoveMenuBar();
+  if (!m_table.showMenu) m_frame->removeMenuBar();
   m_frame->setWindowTitle(m_context.title);
 
   m_bSoftware = PackageHasProgram(m_table);
   m_context.software = m_bSoftware;
-  if (!TermsAccepted()) {
+  if (!termsAccepted()) {
     m_endCode = 1;
     return Start::Ended;
   }
@@ -89,30 +89,30 @@ CTarnwickApp::Start CTarnwickApp::InitInstance() {
   // Every failure from here on ends in ExitInstance, which removes whatever
   // this run extracted and the run folder, and nothing else.
   auto temp = platform::userTempFolder();
-  if (!temp) return FailStart(platform::fail(ViewerError::TempUnknown));
-  auto folder = CreateRunFolder(*temp, static_cast<std::int64_t>(std::time(nullptr)));
-  if (!folder) return FailStart(folder.failure());
+  if (!temp) return failStart(platform::fail(ViewerError::TempUnknown));
+  auto folder = createRunFolder(*temp, static_cast<std::int64_t>(std::time(nullptr)));
+  if (!folder) return failStart(folder.failure());
   m_strTempFolder = *folder;
   m_context.tempFolder = platform::qStringFromPath(m_strTempFolder);
   m_context.runFolder = m_strTempFolder;
 
   auto startPage = ExtractPackage(m_source.exe, m_table, m_strTempFolder, m_branding,
-                                  EbookTitle(m_source.records.title), deployment::kClubUrl);
-  if (!startPage) return FailStart(startPage.failure());
+                                  ebookTitle(m_source.records.title), deployment::kClubUrl);
+  if (!startPage) return failStart(startPage.failure());
   m_strStartPage = *startPage;
-  if (m_strStartPage.empty()) return FailStart(platform::fail(ViewerError::NoHtmlFile));
+  if (m_strStartPage.empty()) return failStart(platform::fail(ViewerError::NoHtmlFile));
   m_context.startPage = platform::fileUrlOf(m_strStartPage);
-  view->Bridge()->navigate(m_context.startPage);
+  view->bridge()->navigate(m_context.startPage);
   return Start::Shown;
 }
 
-void CTarnwickApp::ShowFailure(const ViewerFailure& failure) const {
-  const std::string text = MessageFor(failure);
-  if (!text.empty()) ShowError(text);
+void CTarnwickApp::showFailure(const ViewerFailure& failure) const {
+  const std::string text = messageFor(failure);
+  if (!text.empty()) showError(text);
 }
 
-CTarnwickApp::Start CTarnwickApp::FailStart(const ViewerFailure& why) {
-  ShowFailure(why);
+CTarnwickApp::Start CTarnwickApp::failStart(const ViewerFailure& why) {
+  showFailure(why);
   m_failed = true;
   return Start::Failed;
 }
@@ -127,7 +127,7 @@ int CTarnwickApp::ExitInstance() {
     std::filesystem::remove(m_strTempFolder, ec);
   }
   if (!removed) {
-    ShowFailure(removed.failure());
+    showFailure(removed.failure());
     return 1;
   }
   return m_failed ? 1 : 0;

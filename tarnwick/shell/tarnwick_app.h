@@ -29,22 +29,22 @@ class CTarnwickApp {
   enum class Start {
     Shown,   // the window shows the start page
     Failed,  // the start failed; ExitInstance cleans up
-    Ended,   // the process ends at once with EndCode()
+    Ended,   // the process ends at once with endCode()
   };
   Start InitInstance();
   // Removes the extracted files and the folder; returns the exit code.
   int ExitInstance();
-  int EndCode() const { return m_endCode; }
+  int endCode() const { return m_endCode; }
 
-  CMainFrame* MainFrame() const { return m_frame.get(); }
-  const ViewerContext& Context() const { return m_context; }
-  const BrandingValues& Branding() const { return m_branding; }
+  CMainFrame* mainFrame() const { return m_frame.get(); }
+  const ViewerContext& context() const { return m_context; }
+  const BrandingValues& branding() const { return m_branding; }
 
  private:
-  void ShowError(const std::string& text) const;
-  bool TermsAccepted();
-  void ShowFailure(const ViewerFailure& failure) const;
-  Start FailStart(const ViewerFailure& why);
+  void showError(const std::string& text) const;
+  bool termsAccepted();
+  void showFailure(const ViewerFailure& failure) const;
+  Start failStart(const ViewerFailure& why);
 
   ViewerSource m_source;
   FileTable m_table;

@@ -29,21 +29,21 @@ CTarnwickView::CTarnwickView(const ViewerContext& context, QWidget* parent)
       [this](const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
         // Escaped as the page wrote it, so names keep their bytes.
         const QString address = QString::fromLatin1(url.toEncoded());
-        if (std::holds_alternative<LetBrowserNavigate>(ActionFor(address))) return true;
+        if (std::holds_alternative<LetBrowserNavigate>(actionFor(address))) return true;
         // Forms, programs and PDF files are the reader's to ask for, once a
         // click or key. The ebook's own page may ask in any way (a link, a
         // button's script, a form); a frame, or a page from the web, only
         // with the link the reader clicked, so a script there that sends
         // itself to such an address gets nothing. The dialogs and programs
         // wait until the browser has its answer.
-        const auto dispatch = [this, address] {
-          QTimer::singleShot(0, this, [this, address] { Dispatch(address); });
+        const auto dispatchLater = [this, address] {
+          QTimer::singleShot(0, this, [this, address] { dispatch(address); });
         };
         platform::BrowserPage* page = m_bridge->page();
         if (isMainFrame && this->url().isLocalFile()) {
-          if (page->takeUserAction()) dispatch();
+          if (page->takeUserAction()) dispatchLater();
         } else if (type == QWebEnginePage::NavigationTypeLinkClicked) {
-          page->whenUserAskedFor(url, dispatch);
+          page->whenUserAskedFor(url, dispatchLater);
         }
         return false;
       });
@@ -54,29 +54,29 @@ CTarnwickView::~CTarnwickView() {
   qApp->removeEventFilter(this);
 }
 
-void CTarnwickView::OnHome() {
+void CTarnwickView::onHome() {
   m_bridge->navigate(m_context.startPage);
 }
-void CTarnwickView::OnBack() {
+void CTarnwickView::onBack() {
   back();
 }
-void CTarnwickView::OnForward() {
+void CTarnwickView::onForward() {
   forward();
 }
 
-void CTarnwickView::OnPrint() {
+void CTarnwickView::onPrint() {
   // The engine prints no header or footer text of its own.
-  m_printer.print([this](bool ok) { emit PrintDone(ok); });
+  m_printer.print([this](bool ok) { emit printDone(ok); });
 }
 
-bool CTarnwickView::InsideView(QObject* object) const {
+bool CTarnwickView::insideView(QObject* object) const {
   for (QObject* o = object; o; o = o->parent())
     if (o == this) return true;
   return false;
 }
 
 bool CTarnwickView::eventFilter(QObject* watched, QEvent* event) {
-  if (!InsideView(watched)) return false;
+  if (!insideView(watched)) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -100,22 +100,22 @@ bool CTarnwickView::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void CTarnwickView::ShowError(const QString& text) {
+void CTarnwickView::showError(const QString& text) {
   platform::showMessage(text, m_context.title, platform::PromptIcon::Stop, window());
 }
 
-NavigationAction CTarnwickView::ActionFor(const QString& address) const {
+NavigationAction CTarnwickView::actionFor(const QString& address) const {
   static const FileTable kNoTable;
-  return DispatchNavigation(address.toLatin1().toStdString(), deployment::kFormLinkHost,
+  return dispatchNavigation(address.toLatin1().toStdString(), deployment::kFormLinkHost,
                             m_context.table ? *m_context.table : kNoTable);
 }
 
-void CTarnwickView::Dispatch(const QString& address) {
-  const NavigationAction action = ActionFor(address);
+void CTarnwickView::dispatch(const QString& address) {
+  const NavigationAction action = actionFor(address);
   if (const auto* form = std::get_if<SaveFormAction>(&action)) {
     SaveForm(m_context.runFolder / form->formName, form->openAfterSaving);
   } else if (std::holds_alternative<NoFormSelected>(action)) {
-    ShowError(QString::fromUtf8(kNoFormSelectedMessage));
+    showError(QString::fromUtf8(kNoFormSelectedMessage));
   } else if (const auto* program = std::get_if<StartProgram>(&action)) {
     // Only a program on this machine is started, by its path; an address on
     // the web is never handed to the process starter. A failure is silent.
@@ -123,7 +123,7 @@ void CTarnwickView::Dispatch(const QString& address) {
     if (url.isLocalFile()) platform::startDetachedProgram(url.toLocalFile());
   } else if (const auto* pdf = std::get_if<OpenPdf>(&action)) {
     platform::openExternally(QUrl(QString::fromUtf8(pdf->address.c_str())), this,
-                             [this] { ShowError(QString::fromUtf8(kPdfReaderFailed)); });
+                             [this] { showError(QString::fromUtf8(kPdfReaderFailed)); });
   }
 }
 
@@ -134,22 +134,22 @@ void CTarnwickView::SaveForm(const std::filesystem::path& source, bool openAfter
   request.filters = {{QStringLiteral("Spreadsheet Files (*.xls)"), QStringLiteral("*.xls")}};
   request.defaultExtension = QStringLiteral("xls");
   request.suggestedName =
-      platform::qStringFromPathText(SuggestedFormName(platform::pathText(source)));
+      platform::qStringFromPathText(suggestedFormName(platform::pathText(source)));
   request.confirmOverwrite = true;
   request.owner = this;
   const std::optional<QString> target = platform::askForFile(request);
   if (!target) return;
   // The messages name paths, which are in the file system's encoding.
-  auto ShowFailure = [this](const ViewerFailure& f) {
-    ShowError(platform::qStringFromPathText(MessageFor(f)));
+  auto showFailure = [this](const ViewerFailure& f) {
+    showError(platform::qStringFromPathText(messageFor(f)));
   };
   auto bytes = ReadWholeFile(source);
-  if (!bytes) return ShowFailure(bytes.failure());
+  if (!bytes) return showFailure(bytes.failure());
   auto written = WriteWholeFile(platform::pathFromQString(*target), *bytes);
-  if (!written) return ShowFailure(written.failure());
+  if (!written) return showFailure(written.failure());
   if (openAfterSaving) {
     platform::openExternally(QUrl::fromLocalFile(*target), this,
-                             [this] { ShowError(QString::fromUtf8(kSpreadsheetFailed)); });
+                             [this] { showError(QString::fromUtf8(kSpreadsheetFailed)); });
   } else {
     platform::showMessage(QString::fromUtf8(kFormSaved), m_context.title,
                           platform::PromptIcon::Information, window());

@@ -35,27 +35,27 @@ class CTarnwickView : public QWebEngineView {
   CTarnwickView(const ViewerContext& context, QWidget* parent = nullptr);
   ~CTarnwickView() override;
 
-  platform::BrowserBridge* Bridge() const { return m_bridge; }
+  platform::BrowserBridge* bridge() const { return m_bridge; }
 
  public slots:
-  void OnHome();
-  void OnBack();
-  void OnForward();
-  void OnPrint();
+  void onHome();
+  void onBack();
+  void onForward();
+  void onPrint();
 
  signals:
   // A print job ended (true when it produced output).
-  void PrintDone(bool ok);
+  void printDone(bool ok);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool InsideView(QObject* object) const;
-  NavigationAction ActionFor(const QString& address) const;
-  void Dispatch(const QString& address);
+  bool insideView(QObject* object) const;
+  NavigationAction actionFor(const QString& address) const;
+  void dispatch(const QString& address);
   void SaveForm(const std::filesystem::path& source, bool openAfterSaving);
-  void ShowError(const QString& text);
+  void showError(const QString& text);
 
   const ViewerContext& m_context;
   platform::BrowserBridge* m_bridge;

@@ -19,7 +19,7 @@ std::string GetUrlParameter(std::string_view address, std::string_view name) {
   return std::string(rest.substr(0, rest.find('&')));
 }
 
-NavigationAction DispatchNavigation(std::string_view address, std::string_view formLinkBase,
+NavigationAction dispatchNavigation(std::string_view address, std::string_view formLinkBase,
                                     const FileTable& files) {
   const std::size_t q = address.rfind('?');
   const std::string_view base = q == std::string_view::npos ? address : address.substr(0, q);
@@ -27,16 +27,16 @@ NavigationAction DispatchNavigation(std::string_view address, std::string_view f
     const std::string f = GetUrlParameter(address, "f");
     // The browser reports the name percent-escaped, byte for byte as the page
     // wrote it.
-    if (!IsExtractedFile(files, platform::percentDecoded(f))) return NoFormSelected{};
+    if (!isExtractedFile(files, platform::percentDecoded(f))) return NoFormSelected{};
     return SaveFormAction{platform::percentDecoded(f), GetUrlParameter(address, "l") == "1"};
   }
-  const std::string ext = ExtensionOf(address);
+  const std::string ext = extensionOf(address);
   if (ext == ".exe") return StartProgram{std::string(address)};
   if (ext == ".pdf") return OpenPdf{std::string(address)};
   return LetBrowserNavigate{};
 }
 
-std::string SuggestedFormName(std::string_view sourcePath) {
+std::string suggestedFormName(std::string_view sourcePath) {
   const std::size_t slash = sourcePath.find_last_of("/\\");
   return platform::asciiLowerCopy(slash == std::string_view::npos ? sourcePath
                                                                   : sourcePath.substr(slash + 1));

@@ -35,7 +35,7 @@ inline constexpr char kSaveFormTitle[] = "Select where to save the new form";
 // else is the browser's. The extension runs from the last "." to the end.
 // Only a file the ebook extracted can be saved as a form: any other "f"
 // (a path, a name the package lacks) is answered like a missing one.
-NavigationAction DispatchNavigation(std::string_view address, std::string_view formLinkBase,
+NavigationAction dispatchNavigation(std::string_view address, std::string_view formLinkBase,
                                     const FileTable& files);
 
 // The value of name= in the text after the address's last "?" (a plain
@@ -43,6 +43,6 @@ NavigationAction DispatchNavigation(std::string_view address, std::string_view f
 std::string GetUrlParameter(std::string_view address, std::string_view name);
 
 // The name offered when saving a form: the source's file name, lower-cased.
-std::string SuggestedFormName(std::string_view sourcePath);
+std::string suggestedFormName(std::string_view sourcePath);
 
 }  // namespace tarnwick

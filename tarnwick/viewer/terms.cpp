@@ -42,7 +42,7 @@ const char kQuestion[] =
 
 }  // namespace
 
-std::string TermsPrompt(bool software) {
+std::string termsPrompt(bool software) {
   return std::string(software ? kSoftwareDisclaimer : kEbookDisclaimer) + kQuestion;
 }
 

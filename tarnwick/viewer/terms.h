@@ -6,6 +6,6 @@ namespace tarnwick {
 
 // The terms-of-use question: the disclaimer for software or for ebooks,
 // then the question itself.
-std::string TermsPrompt(bool software);
+std::string termsPrompt(bool software);
 
 }  // namespace tarnwick

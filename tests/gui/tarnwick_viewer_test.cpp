@@ -86,7 +86,7 @@ class Viewer : public ::testing::Test {
     return app_->InitInstance();
   }
 
-  QWebEngineView* view() const { return app_->MainFrame()->View(); }
+  QWebEngineView* view() const { return app_->mainFrame()->view(); }
 
   bool waitForPage(const QString& name) {
     return gui_test::waitUntil([&] { return view()->url().fileName() == name; }) &&
@@ -123,8 +123,8 @@ TEST_F(Viewer, AcceptedTermsAreStoredAndTheRebrandedStartPageShows) {
   EXPECT_TRUE(text.contains("Reseller bonus"));       // block C
   EXPECT_FALSE(text.contains("companion course"));    // block D hidden
   EXPECT_FALSE(text.contains("TMC_REPLACE"));
-  EXPECT_TRUE(app_->MainFrame()->windowState() & Qt::WindowMaximized);
-  EXPECT_EQ(app_->MainFrame()->windowTitle(), "Garden Notes");
+  EXPECT_TRUE(app_->mainFrame()->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(app_->mainFrame()->windowTitle(), "Garden Notes");
 
   const auto folders = runFolders();
   ASSERT_EQ(folders.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(Viewer, RefusedTermsEndWithCodeOneBeforeAnyFolderExists) {
   setTerms("Garden Notes", 0);
   prompts_.answerNext(platform::PromptAnswer::No);
   ASSERT_EQ(start(merge()), CTarnwickApp::Start::Ended);
-  EXPECT_EQ(app_->EndCode(), 1);
+  EXPECT_EQ(app_->endCode(), 1);
   EXPECT_TRUE(runFolders().empty());
   EXPECT_EQ(platform::SettingsStore("Vellumkeep", "Garden Notes").readInt("LU", "Terms", 0), 0);
 }
@@ -154,13 +154,13 @@ TEST_F(Viewer, HomeBackAndForwardAndTheCaptionStays) {
   ASSERT_TRUE(gui_test::clickSelector(view(), "a[href='chapter1.html']"));
   ASSERT_TRUE(waitForPage("chapter1.html"));
   EXPECT_EQ(view()->title(), "Chapter 1: Soil");
-  EXPECT_EQ(app_->MainFrame()->windowTitle(), "Garden Notes");
+  EXPECT_EQ(app_->mainFrame()->windowTitle(), "Garden Notes");
   // Plain addresses became links.
   EXPECT_EQ(
       gui_test::evaluate(view(), "document.querySelectorAll('a[target=_blank]').length").toInt(),
       4);
 
-  auto* frame = app_->MainFrame();
+  auto* frame = app_->mainFrame();
   auto command = [&](int id) {
     for (QAction* a : frame->menuBar()->actions())
       if (a->data().toInt() == id) a->trigger();
@@ -276,7 +276,7 @@ TEST_F(Viewer, ProgramsStartOnlyFromThisMachineAndKeysAreLeftAlone) {
   ASSERT_TRUE(waitForPage("index.html"));
   ASSERT_TRUE(gui_test::clickElement(view(), "local"));
   ASSERT_TRUE(gui_test::waitUntil([&] { return !started_.empty(); }));
-  EXPECT_EQ(started_[0], app_->Context().tempFolder + "/setup.exe");
+  EXPECT_EQ(started_[0], app_->context().tempFolder + "/setup.exe");
   ASSERT_TRUE(gui_test::clickElement(view(), "web"));
   QTest::qWait(500);
   EXPECT_EQ(started_.size(), 1u);
@@ -297,7 +297,7 @@ TEST_F(Viewer, EbookModeSwallowsCtrlKeysAndShowMenuZeroHidesTheMenu) {
   p.files = {testing_support::ebookFile("index.html", "<html><body><input id=box></body></html>")};
   setTerms("Quiet Book", 1);
   ASSERT_EQ(start(merge(p)), CTarnwickApp::Start::Shown);
-  EXPECT_EQ(app_->MainFrame()->menuWidget(), nullptr);
+  EXPECT_EQ(app_->mainFrame()->menuWidget(), nullptr);
   EXPECT_EQ(view()->contextMenuPolicy(), Qt::NoContextMenu);
   ASSERT_TRUE(waitForPage("index.html"));
   ASSERT_TRUE(gui_test::typeInto(view(), "box", "abc"));
@@ -317,14 +317,14 @@ TEST_F(Viewer, PrintsThroughThePrintDialog) {
   ASSERT_TRUE(waitForPage("index.html"));
   const auto pdf = dir_ / "page.pdf";
   prompts_.printNextTo(QString::fromStdString(pdf.string()));
-  QSignalSpy done(app_->MainFrame()->View(), &tarnwick::CTarnwickView::PrintDone);
-  for (QAction* a : app_->MainFrame()->menuBar()->actions())
+  QSignalSpy done(app_->mainFrame()->view(), &tarnwick::CTarnwickView::printDone);
+  for (QAction* a : app_->mainFrame()->menuBar()->actions())
     if (a->data().toInt() == tarnwick::CMainFrame::kPrint) a->trigger();
   ASSERT_TRUE(done.wait(30000));
   EXPECT_TRUE(done.at(0).at(0).toBool());
   EXPECT_EQ(testing_support::readText(pdf).substr(0, 5), "%PDF-");
   // A cancelled dialog prints nothing.
-  for (QAction* a : app_->MainFrame()->menuBar()->actions())
+  for (QAction* a : app_->mainFrame()->menuBar()->actions())
     if (a->data().toInt() == tarnwick::CMainFrame::kPrint) a->trigger();
   EXPECT_EQ(prompts_.printRequests(), 2);
   EXPECT_EQ(app_->ExitInstance(), 0);
@@ -356,8 +356,8 @@ TEST_F(Viewer, StartUpMessagesAreOwnedByTheFrame) {
   EXPECT_EQ(prompts_.messages()[0].icon, platform::PromptIcon::Question);  // the terms
   EXPECT_EQ(prompts_.messages()[1].text, "No HTML file in ebook");
   for (const auto& m : prompts_.messages()) {
-    ASSERT_NE(app_->MainFrame(), nullptr);
-    EXPECT_EQ(m.owner, app_->MainFrame()) << m.text.toStdString();
+    ASSERT_NE(app_->mainFrame(), nullptr);
+    EXPECT_EQ(m.owner, app_->mainFrame()) << m.text.toStdString();
   }
   EXPECT_EQ(app_->ExitInstance(), 1);
   EXPECT_TRUE(runFolders().empty());
@@ -506,8 +506,8 @@ TEST_F(Viewer, ABrokenBrandingRecordEndsBeforeAnyWindow) {
   records.branding[200] ^= 0x20;
   app_ = std::make_unique<CTarnwickApp>(tarnwick::ViewerSource{ebook, records});
   EXPECT_EQ(app_->InitInstance(), CTarnwickApp::Start::Ended);
-  EXPECT_EQ(app_->EndCode(), 1);
-  EXPECT_EQ(app_->MainFrame(), nullptr);
+  EXPECT_EQ(app_->endCode(), 1);
+  EXPECT_EQ(app_->mainFrame(), nullptr);
   ASSERT_EQ(prompts_.messages().size(), 1u);
   EXPECT_EQ(prompts_.messages()[0].text, "Branding check failure (software corrupted)");
 }

@@ -43,7 +43,7 @@ inline std::string referenceConvertPass(std::string t, std::string_view key) {
   };
   constexpr auto npos = std::string::npos;
   std::string l = lowerOf(t);
-  std::vector<tarnwick::MarkupSpan> markup = tarnwick::FindMarkupSpans(l);
+  std::vector<tarnwick::MarkupSpan> markup = tarnwick::findMarkupSpans(l);
   auto findKey = [&](std::size_t from) { return referenceFindInText(l, key, from, markup, false); };
   auto findOpen = [&](std::size_t from) {
     return referenceFindInText(l, "<a", from, markup, true);
@@ -81,7 +81,7 @@ inline std::string referenceConvertPass(std::string t, std::string_view key) {
     const std::string link = "<a href=\"" + href + "\" target=_blank>" + text + "</a>";
     t = t.substr(0, start) + link + t.substr(end);
     l = lowerOf(t);
-    markup = tarnwick::FindMarkupSpans(l);
+    markup = tarnwick::findMarkupSpans(l);
     a = findOpen(start + link.size());
     k = findKey(start + link.size());
   }

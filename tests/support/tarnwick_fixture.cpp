@@ -12,11 +12,11 @@ namespace L = tarnwick::layout;
 
 tarnwick::ViewerRecords freshStubRecords() {
   tarnwick::ViewerRecords r;
-  r.title = L::BlankRecord<L::title::kSize, L::title::kEndMarkerAt>(L::title::kMarker);
+  r.title = L::blankRecord<L::title::kSize, L::title::kEndMarkerAt>(L::title::kMarker);
   r.title[L::title::untitled.offset] = 1;
-  r.branding = L::BlankRecord<L::branding::kSize, L::branding::kEndMarkerAt>(L::branding::kMarker);
+  r.branding = L::blankRecord<L::branding::kSize, L::branding::kEndMarkerAt>(L::branding::kMarker);
   r.branding[L::branding::unbranded.offset] = 1;
-  r.files = L::BlankRecord<L::files::kSize, L::files::kEndMarkerAt>(L::files::kMarker);
+  r.files = L::blankRecord<L::files::kSize, L::files::kEndMarkerAt>(L::files::kMarker);
   r.files[L::files::showMenu.offset] = 1;
   std::memcpy(r.files.data() + L::files::kEntriesAt, L::files::kUnmergedPlaceholder.data(),
               L::files::kUnmergedPlaceholder.size());

@@ -26,7 +26,7 @@ std::array<std::uint8_t, B::kSize> brandedRecord(std::int32_t mode, const std::s
   w.text(B::advertText, text);
   w.text(B::advertLink, "http://ad.example/");
   w.text(B::turboId, "77");
-  w.u32(B::integrityValue, BrandingIntegrity(r));
+  w.u32(B::integrityValue, brandingIntegrity(r));
   return r;
 }
 
@@ -61,10 +61,10 @@ TEST(LoadBranding, ABrandedRecordMustPassItsCheck) {
 }
 
 TEST(LoadBranding, OnlyAPlainNumberTemplateIsFormatted) {
-  EXPECT_EQ(ReferralLinkFor("http://r/?r=%d&x=1", 42, kClub), "http://r/?r=42&x=1");
-  EXPECT_EQ(ReferralLinkFor("http://r/?r=%d", -7, kClub), "http://r/?r=-7");
+  EXPECT_EQ(referralLinkFor("http://r/?r=%d&x=1", 42, kClub), "http://r/?r=42&x=1");
+  EXPECT_EQ(referralLinkFor("http://r/?r=%d", -7, kClub), "http://r/?r=-7");
   for (const char* bad : {"http://r/?r=%s", "http://r/%d?r=%d", "http://r/", "%n%d", "100%%d"})
-    EXPECT_EQ(ReferralLinkFor(bad, 1, kClub), kClub) << bad;
+    EXPECT_EQ(referralLinkFor(bad, 1, kClub), kClub) << bad;
 }
 
 TEST(PrepareAdverts, BreaksPlainTextLinesAndFillsDefaults) {
@@ -110,7 +110,7 @@ TEST(RewritePage, ReplacesPlaceholdersAndSwitchesBlocks) {
   v.advertImage = "IMG";
   v.cbId = "CB";
   v.turboId = "TU";
-  EXPECT_EQ(ReplacePlaceholders(page.substr(0, page.find('|')), v, "Title"),
+  EXPECT_EQ(replacePlaceholders(page.substr(0, page.find('|')), v, "Title"),
             "T=Title L=RL N=BN B=BL AT=ATI AX=ATX AL=ALI I=IMG C=CB U=TU X=TMC_REPLACE_OTHER");
   struct Case {
     std::int32_t mode;
@@ -125,7 +125,7 @@ TEST(RewritePage, ReplacesPlaceholdersAndSwitchesBlocks) {
   for (const auto& c : cases) {
     v.advertMode = c.mode;
     v.showBlockC = c.blockC;
-    EXPECT_EQ(SwitchBlocks(page.substr(page.find('|') + 1), v), c.expected) << "mode " << c.mode;
+    EXPECT_EQ(switchBlocks(page.substr(page.find('|') + 1), v), c.expected) << "mode " << c.mode;
   }
 }
 

@@ -23,7 +23,7 @@ namespace L = tarnwick::layout;
 std::optional<int> exitCode(const ViewerResult<platform::Done>& removed,
                             const std::function<void(const std::string&)>& report = {}) {
   if (removed) return std::nullopt;
-  if (report) report(MessageFor(removed.failure()));
+  if (report) report(messageFor(removed.failure()));
   return 1;
 }
 
@@ -31,7 +31,7 @@ std::optional<int> exitCode(const ViewerResult<platform::Done>& removed,
 template <typename T>
 ViewerResult<T> reported(ViewerResult<T> result,
                          const std::function<void(const std::string&)>& report) {
-  if (!result) report(MessageFor(result.failure()));
+  if (!result) report(messageFor(result.failure()));
   return result;
 }
 
@@ -44,7 +44,7 @@ class Extraction : public ::testing::Test {
     p.title = "Book";
     p.files = files;
     testing_support::mergeEbook(dir_ / "book", p);
-    table_ = ReadFileTable(testing_support::recordsOf(dir_ / "book").files);
+    table_ = readFileTable(testing_support::recordsOf(dir_ / "book").files);
     return extractTable(table_, prepareRunFolder);
   }
 
@@ -60,7 +60,7 @@ class Extraction : public ::testing::Test {
     auto start =
         ExtractPackage(dir_ / "book", table, dir_ / "run", values, "Book", "http://club.example/");
     if (!start) {
-      if (const std::string m = MessageFor(start.failure()); !m.empty()) messages_.push_back(m);
+      if (const std::string m = messageFor(start.failure()); !m.empty()) messages_.push_back(m);
       return false;
     }
     startPage_ = *start;
@@ -127,7 +127,7 @@ TEST_F(Extraction, PagesAreRewrittenAndCutAtANulOtherFilesAreCopied) {
 TEST_F(Extraction, UnmergedAndEmptyPackagesSayWhy) {
   const auto fresh = testing_support::freshStubRecords();
   testing_support::writeBytes(dir_ / "book", testing_support::fakeViewerStub());
-  const FileTable unmerged = ReadFileTable(fresh.files);
+  const FileTable unmerged = readFileTable(fresh.files);
   EXPECT_FALSE(extractTable(unmerged));
   EXPECT_EQ(messages_, std::vector<std::string>{"Stub not merged with any HTML/image files"});
   std::vector<std::string> atExit;
@@ -301,16 +301,16 @@ TEST_F(Extraction, ARunFolderGetsAnXWhileTheNameIsTaken) {
   std::filesystem::create_directories(temp);
   std::vector<std::string> names;
   for (int i = 0; i < 4; ++i) {
-    auto folder = reported(CreateRunFolder(temp, 1700000000), report);
+    auto folder = reported(createRunFolder(temp, 1700000000), report);
     ASSERT_TRUE(folder);
     names.push_back(folder->filename().string());
   }
   EXPECT_EQ(names,
             (std::vector<std::string>{"plumcrest__1700000000", "plumcrest__1700000000x",
                                       "plumcrest__1700000000xx", "plumcrest__1700000000xxx"}));
-  EXPECT_FALSE(reported(CreateRunFolder(temp, 1700000000), report));
+  EXPECT_FALSE(reported(createRunFolder(temp, 1700000000), report));
   EXPECT_EQ(messages, std::vector<std::string>{"Error - unable to create TEMP folder"});
-  EXPECT_FALSE(reported(CreateRunFolder(dir_ / "no" / "such", 1), report));
+  EXPECT_FALSE(reported(createRunFolder(dir_ / "no" / "such", 1), report));
 }
 
 TEST(WholeFiles, SayWhatFailed) {

@@ -21,8 +21,8 @@ FileTable tableOf(std::initializer_list<std::string> names) {
 const FileTable kFiles =
     tableOf({"Plan.xls", "a", "a.xls", "index.html", "../up.xls", "Plan-\xE9t\xE9.xls"});
 
-NavigationAction DispatchNavigation(const std::string& address, const char* base) {
-  return tarnwick::DispatchNavigation(address, base, kFiles);
+NavigationAction dispatchNavigation(const std::string& address, const char* base) {
+  return tarnwick::dispatchNavigation(address, base, kFiles);
 }
 
 TEST(UrlParameter, IsAPlainSubstringSearchInTheLastQuery) {
@@ -47,13 +47,13 @@ TEST(UrlParameter, IsAPlainSubstringSearchInTheLastQuery) {
 TEST(Dispatch, SendsFormsProgramsAndPdfsToTheSystem) {
   auto kind = [](const NavigationAction& a) { return a.index(); };
   const NavigationAction save =
-      DispatchNavigation("http://forms.vellumkeep.example/?f=Plan.xls&l=1", kBase);
+      dispatchNavigation("http://forms.vellumkeep.example/?f=Plan.xls&l=1", kBase);
   ASSERT_TRUE(std::holds_alternative<SaveFormAction>(save));
   EXPECT_EQ(std::get<SaveFormAction>(save).formName, "Plan.xls");
   EXPECT_TRUE(std::get<SaveFormAction>(save).openAfterSaving);
-  EXPECT_FALSE(std::get<SaveFormAction>(DispatchNavigation(std::string(kBase) + "?f=a&l=2", kBase))
+  EXPECT_FALSE(std::get<SaveFormAction>(dispatchNavigation(std::string(kBase) + "?f=a&l=2", kBase))
                    .openAfterSaving);
-  EXPECT_FALSE(std::get<SaveFormAction>(DispatchNavigation(std::string(kBase) + "?f=a", kBase))
+  EXPECT_FALSE(std::get<SaveFormAction>(dispatchNavigation(std::string(kBase) + "?f=a", kBase))
                    .openAfterSaving);
 
   struct Case {
@@ -74,7 +74,7 @@ TEST(Dispatch, SendsFormsProgramsAndPdfsToTheSystem) {
       {"file:///tmp/p.exe/readme", kind(LetBrowserNavigate{})},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DispatchNavigation(c.address, kBase).index(), c.expected) << c.address;
+    EXPECT_EQ(dispatchNavigation(c.address, kBase).index(), c.expected) << c.address;
 }
 
 TEST(Dispatch, SavesOnlyFilesTheEbookExtracted) {
@@ -91,24 +91,24 @@ TEST(Dispatch, SavesOnlyFilesTheEbookExtracted) {
   };
   for (const char* f : refused)
     EXPECT_TRUE(std::holds_alternative<NoFormSelected>(
-        DispatchNavigation(std::string(kBase) + "?f=" + f + "&l=1", kBase)))
+        dispatchNavigation(std::string(kBase) + "?f=" + f + "&l=1", kBase)))
         << f;
   // The browser reports names escaped, byte for byte; an escaped path is
   // still a path.
   const NavigationAction latin1 =
-      DispatchNavigation(std::string(kBase) + "?f=Plan-%E9t%e9.xls&l=1", kBase);
+      dispatchNavigation(std::string(kBase) + "?f=Plan-%E9t%e9.xls&l=1", kBase);
   ASSERT_TRUE(std::holds_alternative<SaveFormAction>(latin1));
   EXPECT_EQ(std::get<SaveFormAction>(latin1).formName, "Plan-\xE9t\xE9.xls");
   EXPECT_TRUE(std::holds_alternative<NoFormSelected>(
-      DispatchNavigation(std::string(kBase) + "?f=..%2F..%2Fetc%2Fhostname", kBase)));
+      dispatchNavigation(std::string(kBase) + "?f=..%2F..%2Fetc%2Fhostname", kBase)));
   // An unmerged stub has no files at all.
   EXPECT_TRUE(std::holds_alternative<NoFormSelected>(
-      tarnwick::DispatchNavigation(std::string(kBase) + "?f=a", kBase, FileTable{})));
+      tarnwick::dispatchNavigation(std::string(kBase) + "?f=a", kBase, FileTable{})));
 }
 
 TEST(Dispatch, SuggestsTheFormsNameInLowerCase) {
-  EXPECT_EQ(SuggestedFormName("/tmp/plumcrest__1/Planting-Plan.XLS"), "planting-plan.xls");
-  EXPECT_EQ(SuggestedFormName("Plan.xls"), "plan.xls");
+  EXPECT_EQ(suggestedFormName("/tmp/plumcrest__1/Planting-Plan.XLS"), "planting-plan.xls");
+  EXPECT_EQ(suggestedFormName("Plan.xls"), "plan.xls");
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ using testing_support::TempDir;
 
 TEST(ViewerRecords, AFreshStubIsUnmergedUntitledAndUnbranded) {
   const auto r = testing_support::freshStubRecords();
-  const FileTable table = ReadFileTable(r.files);
+  const FileTable table = readFileTable(r.files);
   EXPECT_FALSE(table.merged);
   EXPECT_FALSE(PackageHasProgram(table));
   EXPECT_TRUE(table.showMenu);
-  EXPECT_EQ(EbookTitle(r.title), "Ebook");
-  EXPECT_EQ(ReferralTemplate(r.referral), "http://www.vellumkeep.example/info/?r=%d");
+  EXPECT_EQ(ebookTitle(r.title), "Ebook");
+  EXPECT_EQ(referralTemplate(r.referral), "http://www.vellumkeep.example/info/?r=%d");
 }
 
 TEST(ViewerRecords, ExtensionsAndPages) {
@@ -36,8 +36,8 @@ TEST(ViewerRecords, ExtensionsAndPages) {
                         {"setup.EXE", ".exe", false},  {"archive.html.zip", ".zip", false},
                         {".html", ".html", true},      {"", "", false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(ExtensionOf(c.name), c.extension) << c.name;
-    EXPECT_EQ(IsPageName(c.name), c.page) << c.name;
+    EXPECT_EQ(extensionOf(c.name), c.extension) << c.name;
+    EXPECT_EQ(isPageName(c.name), c.page) << c.name;
   }
 }
 
@@ -55,8 +55,8 @@ TEST(MergeCommand, FillsEveryRecordAndAppendsTheFilesInOrder) {
 
   const auto bytes = testing_support::readBytes(dir / "book");
   const auto r = testing_support::recordsOf(dir / "book");
-  EXPECT_EQ(EbookTitle(r.title), "My Book");
-  const FileTable table = ReadFileTable(r.files);
+  EXPECT_EQ(ebookTitle(r.title), "My Book");
+  const FileTable table = readFileTable(r.files);
   EXPECT_TRUE(table.merged);
   EXPECT_FALSE(table.showMenu);
   ASSERT_EQ(table.entries.size(), 2u);
@@ -69,8 +69,8 @@ TEST(MergeCommand, FillsEveryRecordAndAppendsTheFilesInOrder) {
   EXPECT_TRUE(checkTable(table, bytes.size()));
   // The integrity value is the CRC-32 of bytes 60 to 3055, which LoadBranding checks.
   EXPECT_EQ(platform::ByteReader(r.branding).u32Or0(L::branding::integrityValue),
-            BrandingIntegrity(r.branding));
-  auto values = LoadBranding(r.branding, ReferralTemplate(r.referral), "http://club.example/");
+            brandingIntegrity(r.branding));
+  auto values = LoadBranding(r.branding, referralTemplate(r.referral), "http://club.example/");
   ASSERT_TRUE(values);
   EXPECT_EQ(values->referralLink, "http://www.vellumkeep.example/info/?r=777");
 

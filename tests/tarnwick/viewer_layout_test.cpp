@@ -107,7 +107,7 @@ Bytes freshFiles() {
 }
 
 TEST(TarnwickLayout, TheStubsOwnRecordsHaveTheKnownBytes) {
-  const tarnwick::ViewerRecords stub = tarnwick::RunningStubRecords();
+  const tarnwick::ViewerRecords stub = tarnwick::runningStubRecords();
   EXPECT_EQ(Bytes(stub.title.begin(), stub.title.end()), freshTitle());
   EXPECT_EQ(Bytes(stub.branding.begin(), stub.branding.end()), freshBranding());
   EXPECT_EQ(Bytes(stub.files.begin(), stub.files.end()), freshFiles());
@@ -162,12 +162,12 @@ TEST(TarnwickLayout, AMergedEbookHasEachFieldAtItsKnownPosition) {
   const std::size_t files = place(freshFiles());
 
   // Reading the unmerged records at the known places.
-  EXPECT_EQ(tarnwick::EbookTitle(std::span(stub).subspan(title).first<1124>()), "Ebook");
+  EXPECT_EQ(tarnwick::ebookTitle(std::span(stub).subspan(title).first<1124>()), "Ebook");
   const tarnwick::FileTable unmerged =
-      tarnwick::ReadFileTable(std::span(stub).subspan(files).first<10224>());
+      tarnwick::readFileTable(std::span(stub).subspan(files).first<10224>());
   EXPECT_FALSE(unmerged.merged);
   EXPECT_TRUE(unmerged.showMenu);
-  EXPECT_EQ(tarnwick::ReferralTemplate(std::span(stub).subspan(referralAt).first<48>()),
+  EXPECT_EQ(tarnwick::referralTemplate(std::span(stub).subspan(referralAt).first<48>()),
             referralText);
 
   TempDir dir;
@@ -238,8 +238,8 @@ TEST(TarnwickLayout, AMergedEbookHasEachFieldAtItsKnownPosition) {
 
   // The viewer reads the merged records back at the known places.
   const auto record = [&](std::size_t at) { return std::span(b).subspan(at); };
-  EXPECT_EQ(tarnwick::EbookTitle(record(title).first<1124>()), *p.title);
-  const tarnwick::FileTable table = tarnwick::ReadFileTable(record(files).first<10224>());
+  EXPECT_EQ(tarnwick::ebookTitle(record(title).first<1124>()), *p.title);
+  const tarnwick::FileTable table = tarnwick::readFileTable(record(files).first<10224>());
   EXPECT_TRUE(table.merged);
   EXPECT_FALSE(table.showMenu);
   ASSERT_EQ(table.entries.size(), 2u);

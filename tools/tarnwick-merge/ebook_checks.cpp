@@ -69,7 +69,7 @@ std::optional<std::size_t> startPage(const packwriter::TarnwickPackage& p) {
   std::optional<std::size_t> start;
   for (std::size_t i = 0; i < p.files.size(); ++i) {
     const std::string& name = p.files[i].name;
-    if (!tarnwick::IsPageName(name)) continue;
+    if (!tarnwick::isPageName(name)) continue;
     if (name == "index.html" || name == "index.htm" || !start) start = i;
   }
   return start;
@@ -93,7 +93,7 @@ void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places,
   std::set<std::string> exactNames;
   for (const auto& file : p.files) {
     exactNames.insert(file.name);
-    if (!tarnwick::IsPlainFileName(file.name)) {
+    if (!tarnwick::isPlainFileName(file.name)) {
       d.error(manifest, "the stored name \"" + file.name +
                             "\" is not a plain file name: the viewer extracts every file "
                             "under its own name, with no folders, and would pass it over");
@@ -117,7 +117,7 @@ void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places,
   // References, and the pages the start page leads to.
   std::map<std::string, std::size_t> pageIndex;
   for (std::size_t i = 0; i < p.files.size(); ++i)
-    if (tarnwick::IsPageName(p.files[i].name))
+    if (tarnwick::isPageName(p.files[i].name))
       pageIndex.emplace(platform::asciiLowerCopy(p.files[i].name), i);
   std::map<std::size_t, std::vector<std::size_t>> linksOf;
   for (const auto& [key, i] : pageIndex) {

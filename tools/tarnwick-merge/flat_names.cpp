@@ -26,7 +26,7 @@ std::size_t flattenFolderReferences(packwriter::TarnwickPackage& p,
     if (!file.source.empty()) storedAs.emplace(key(file.source), file.name);
   std::size_t rewritten = 0;
   for (auto& file : p.files) {
-    if (!tarnwick::IsPageName(file.name)) continue;
+    if (!tarnwick::isPageName(file.name)) continue;
     std::string text;
     if (file.source.empty()) {
       text.assign(file.bytes.begin(), file.bytes.end());

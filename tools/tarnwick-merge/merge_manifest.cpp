@@ -95,7 +95,7 @@ bool inspectEbook(const std::filesystem::path& program, std::ostream& out) {
   };
 
   const auto titleBytes = span(*title, L::title::kSize).first<L::title::kSize>();
-  out << "TitleRecord at " << *title << ": title \"" << tarnwick::EbookTitle(titleBytes) << "\""
+  out << "TitleRecord at " << *title << ": title \"" << tarnwick::ebookTitle(titleBytes) << "\""
       << (platform::ByteReader(titleBytes).u32Or0(L::title::untitled) ? " (untitled)" : "") << "\n";
 
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -120,13 +120,13 @@ bool inspectEbook(const std::filesystem::path& program, std::ostream& out) {
       << br.text(L::branding::advertText).size() << " bytes, advertLink \""
       << br.text(L::branding::advertLink) << "\"\n"
       << "  integrityValue " << br.u32Or0(L::branding::integrityValue)
-      << (br.u32Or0(L::branding::integrityValue) == tarnwick::BrandingIntegrity(brandBytes)
+      << (br.u32Or0(L::branding::integrityValue) == tarnwick::brandingIntegrity(brandBytes)
               ? " (matches)"
               : " (does not match)")
       << "\n";
 
   const auto table =
-      tarnwick::ReadFileTable(span(*files, L::files::kSize).first<L::files::kSize>());
+      tarnwick::readFileTable(span(*files, L::files::kSize).first<L::files::kSize>());
   out << "ViewerFileTable at " << *files << ": " << (table.merged ? "merged" : "not merged")
       << ", fileCount " << table.fileCount << ", showMenu " << table.showMenu << "\n";
   for (std::size_t i = 0; table.merged && i < table.entries.size(); ++i) {

@@ -68,7 +68,7 @@ enum class Place { Text, Tag, Comment, RawText };
 class MarkupPlaces {
  public:
   explicit MarkupPlaces(const std::string& lower)
-      : lower_(lower), spans_(tarnwick::FindMarkupSpans(lower)) {}
+      : lower_(lower), spans_(tarnwick::findMarkupSpans(lower)) {}
 
   Place at(std::size_t position) const {
     auto it =
