@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/base/result.h"
+#include "tarnwick/package/messages.h"
 #include "tarnwick/package/viewer_layout.h"
 
 namespace tarnwick {
@@ -31,7 +32,6 @@ inline constexpr char kDefaultTurboId[] = "3183";
 inline constexpr char kDefaultAdvertTitle[] =
     "<font color=#b00000><u>Put Your Own Adverts Here</u></font>";
 extern const char* const kDefaultAdvertText;
-inline constexpr char kBrandingCheckFailure[] = "Branding check failure (software corrupted)";
 
 enum class BrandingError { IntegrityFailed };
 

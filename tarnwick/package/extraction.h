@@ -8,19 +8,10 @@
 
 #include "platform/base/result.h"
 #include "tarnwick/package/branding.h"
+#include "tarnwick/package/messages.h"
 #include "tarnwick/package/viewer_records.h"
 
 namespace tarnwick {
-
-inline constexpr char kTempUnknown[] = "Error - unable to determine Windows TEMP directory";
-inline constexpr char kTempNotCreated[] = "Error - unable to create TEMP folder";
-inline constexpr char kStubNotMerged[] = "Stub not merged with any HTML/image files";
-inline constexpr char kNoFiles[] = "There are no HTML/image files in the package";
-inline constexpr char kTempFilesNotCreated[] = "Unable to create temp files for ebook";
-inline constexpr char kInsufficientMemory[] = "Insufficient memory";
-inline constexpr char kNoHtmlFile[] = "No HTML file in ebook";
-inline constexpr char kStubNotMergedAtExit[] = "Stub not merged with form files";
-inline constexpr char kNoFilesAtExit[] = "There are no image files in the package";
 
 // Why a step of the viewer's package handling failed. The detail holds the
 // path (FileUnreadable, FileNotWritten) or the reason (TableDamaged).

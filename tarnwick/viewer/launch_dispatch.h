@@ -4,6 +4,8 @@
 #include <string_view>
 #include <variant>
 
+#include "tarnwick/package/messages.h"
+
 namespace tarnwick {
 
 struct FileTable;
@@ -23,12 +25,6 @@ struct OpenPdf {
 };
 using NavigationAction =
     std::variant<LetBrowserNavigate, SaveFormAction, NoFormSelected, StartProgram, OpenPdf>;
-
-inline constexpr char kNoFormSelectedMessage[] = "No form selected";
-inline constexpr char kPdfReaderFailed[] = "Failed to activate PDF file reader";
-inline constexpr char kSpreadsheetFailed[] = "Failed to launch your Spreadsheet program";
-inline constexpr char kFormSaved[] = "New form generated and saved";
-inline constexpr char kSaveFormTitle[] = "Select where to save the new form";
 
 // Form links (the fixed base, then a query) save a form; ".exe" addresses
 // start a program; ".pdf" addresses open in the user's reader; everything
