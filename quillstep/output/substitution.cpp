@@ -5,6 +5,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include "quillstep/output/marker_scanner.h"
+
 namespace quillstep {
 
 namespace {
@@ -73,7 +75,7 @@ class Substituter {
       if (!fastName(name)) continue;
       m_ids.emplace(name, static_cast<int>(m_names.size()));
       m_names.push_back(name);
-      m_window = std::max(m_window, name.size() + 4);
+      m_window = std::max(m_window, name.size() + kMarksLength);
     }
     m_byName.resize(m_names.size());
     m_size = m_text.size();
@@ -112,13 +114,15 @@ class Substituter {
   };
 
   static bool fastName(const std::string& name) {
-    return name.find("[#") == std::string::npos && name.find("#]") == std::string::npos &&
-           (name.empty() || name.back() != '[');
+    return name.find(kMarkOpen) == std::string::npos &&
+           name.find(kMarkClose) == std::string::npos && (name.empty() || name.back() != '[');
   }
 
   std::string_view store(std::string s) { return m_arena.emplace_back(std::move(s)); }
 
-  char byteAt(int seg, std::size_t i) const { return m_segs[static_cast<std::size_t>(seg)].text[i]; }
+  char byteAt(int seg, std::size_t i) const {
+    return m_segs[static_cast<std::size_t>(seg)].text[i];
+  }
   Segment& at(int seg) { return m_segs[static_cast<std::size_t>(seg)]; }
 
   int newSegment(std::string_view text) {
@@ -141,7 +145,7 @@ class Substituter {
     while (start < text.size()) {
       const std::size_t next = nextOpening(text, start + 1);
       int s = newSegment(text.substr(start, next - start));
-      at(s).candidate = text.compare(start, 2, "[#") == 0;
+      at(s).candidate = text.compare(start, kMarkLength, kMarkOpen) == 0;
       if (first < 0)
         first = s;
       else
@@ -166,7 +170,8 @@ class Substituter {
 
   void segment(std::string_view text) {
     std::size_t openings = 0;
-    for (std::size_t at = nextOpening(text, 0); at < text.size(); at = nextOpening(text, at + 2))
+    for (std::size_t at = nextOpening(text, 0); at < text.size();
+         at = nextOpening(text, at + kMarkLength))
       ++openings;
     m_segs.clear();
     // Each replacement adds a few segments; room for them avoids moving the
@@ -189,7 +194,8 @@ class Substituter {
     int id = -1;
     if (at(c).alive && at(c).candidate) {
       const std::string_view own = at(c).text;
-      const std::size_t close = own.size() >= 4 ? own.find("#]", 2) : std::string_view::npos;
+      const std::size_t close =
+          own.size() >= kMarksLength ? own.find(kMarkClose, kMarkLength) : std::string_view::npos;
       id = close != std::string_view::npos ? tokenWithin(c, close) : tokenAcross(c);
     }
     if (id != at(c).token && id >= 0) m_byName[static_cast<std::size_t>(id)].push_back(c);
@@ -200,8 +206,9 @@ class Substituter {
   // holds no other "[#".
   int tokenWithin(int c, std::size_t close) {
     at(c).closedWithin = true;
-    if (close - 2 + 4 > m_window) return -1;
-    auto it = m_ids.find(at(c).text.substr(2, close - 2));
+    const std::size_t nameLength = close - kMarkLength;
+    if (nameLength + kMarksLength > m_window) return -1;
+    auto it = m_ids.find(at(c).text.substr(kMarkLength, nameLength));
     return it == m_ids.end() ? -1 : it->second;
   }
 
@@ -215,12 +222,13 @@ class Substituter {
       for (std::size_t i = 0; i < t.size() && bytes.size() <= m_window; ++i) {
         bytes += t[i];
         const std::size_t n = bytes.size();
-        if (n >= 4 && bytes[n - 2] == '#' && bytes[n - 1] == ']') {
-          auto it = m_ids.find(std::string_view(bytes).substr(2, n - 4));
+        if (n < kMarksLength) continue;
+        const std::string_view last = std::string_view(bytes).substr(n - kMarkLength);
+        if (last == kMarkClose) {
+          auto it = m_ids.find(std::string_view(bytes).substr(kMarkLength, n - kMarksLength));
           return it == m_ids.end() ? -1 : it->second;
         }
-        if (n >= 4 && bytes[n - 2] == '[' && bytes[n - 1] == '#')
-          return -1;  // another "[#" first: no name of the fast kind
+        if (last == kMarkOpen) return -1;  // another "[#" first: no name of the fast kind
       }
     }
     return -1;
@@ -252,7 +260,7 @@ class Substituter {
       // Judged on the text as it stood when this name's turn began.
       if (startsCharacterAt(c)) m_matches.push_back(c);
     }
-    const std::size_t length = m_names[static_cast<std::size_t>(id)].size() + 4;
+    const std::size_t length = m_names[static_cast<std::size_t>(id)].size() + kMarksLength;
     for (int c : m_matches) {
       // The text and its list of pieces stay within bounds: a value repeated
       // without end (or one made of "[#" pairs, a piece each) would take all
@@ -370,7 +378,7 @@ class Substituter {
 
 bool substituteAnswers(std::string& text, const AnswerMap& answers, bool htmlLineBreaks,
                        const LeadBytes& lead) {
-  if (answers.empty() || text.find("[#") == std::string::npos) return true;
+  if (answers.empty() || text.find(kMarkOpen) == std::string::npos) return true;
   if (Substituter(text, lead).run(answers, htmlLineBreaks)) return true;
   text.clear();
   return false;

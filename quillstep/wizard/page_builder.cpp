@@ -4,9 +4,9 @@
 #include <optional>
 #include <set>
 
-#include "platform/base/file_io.h"
-#include "platform/base/name_text.h"
-#include "platform/base/stored_name.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
+#include "platform/os/stored_name.h"
 #include "quillstep/output/expansion.h"
 #include "quillstep/output/marker_scanner.h"
 #include "quillstep/package/package_layout.h"
@@ -73,92 +73,140 @@ std::filesystem::path stepPagePath(const PageFolder& folder, int n) {
   return folder.interfaceFolder / name;
 }
 
-int buildFieldPages(const PageFolder& folder, const PageSources& sources,
-                    const SettingsBlock& settings, AnswerMap& answers) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder.interfaceFolder, ec);
+namespace {
 
+// The stylesheet and the field images, which the question pages name
+// relative to their own folder.
+void extractPageAssets(const PageFolder& folder, const PageSources& sources) {
   extractStoredFile(folder.exe, folder.interfaceFolder / "vlt_stylesheet.css",
                     sources.style.absoluteOffset, sources.style.length);
   for (const StoredFile& image : sources.fieldTable.images) {
     if (auto target = platform::resolveStoredName(folder.interfaceFolder, image.name))
       extractStoredFile(folder.exe, *target, image.absoluteOffset, image.size);
   }
+}
 
+// Every field starts with an empty answer and its required mark; the result
+// finds a field's record by its name.
+std::map<std::string, const FieldRecord*> seedAnswers(const std::vector<FieldRecord>& fields,
+                                                      AnswerMap& answers) {
   std::map<std::string, const FieldRecord*> fieldRecords;
-  for (const FieldRecord& field : sources.fieldTable.fields) {
+  for (const FieldRecord& field : fields) {
     fieldRecords.emplace(field.name, &field);
     answers.emplace(
         field.name,
         AnswerEntry{static_cast<std::int32_t>(field.flags & layout::field::kOptional), {}});
   }
-  std::map<std::string, std::string> linkValues;
-  for (const LinkRecord& link : sources.links)
-    linkValues.emplace(link.name, link.url);
+  return fieldRecords;
+}
 
-  const std::string header = page_text::replaceLinkVariables(
-      settings.headerEnabled() ? settings.headerHtml() : std::string(), linkValues);
-  const std::string footer = page_text::replaceLinkVariables(
-      settings.footerEnabled() ? settings.footerHtml() : std::string(), linkValues);
-  const std::string head = page_text::fieldPageHead(settings);
+// The recipe's placeholders in order, turned into question pages: a screen
+// break starts a new page, a brandable marker writes its link's value, and
+// each field is asked once, where its first placeholder stands (on a page
+// of its own when every step holds one field).
+class FieldPageWalk {
+ public:
+  FieldPageWalk(const PageFolder& folder, const PageSources& sources, const SettingsBlock& settings,
+                int& pageCount)
+      : m_folder(folder),
+        m_sources(sources),
+        m_settings(settings),
+        m_page(folder, pageCount),
+        m_pageCount(pageCount) {
+    for (const LinkRecord& link : sources.links)
+      m_linkValues.emplace(link.name, link.url);
+    m_header = page_text::replaceLinkVariables(
+        settings.headerEnabled() ? settings.headerHtml() : std::string(), m_linkValues);
+    m_footer = page_text::replaceLinkVariables(
+        settings.footerEnabled() ? settings.footerHtml() : std::string(), m_linkValues);
+    m_head = page_text::fieldPageHead(settings);
+  }
 
-  int pageCount = 0;
-  PageWriter page(folder, pageCount);
-  auto openPage = [&] {
-    page.open();
-    page.write(head);
-    if (settings.headerEnabled()) page.write(header);
-  };
-  auto closePage = [&] {
-    if (!page.isOpen()) return;
-    if (settings.footerEnabled()) page.write(footer);
-    page.write(page_text::closingBar(settings, pageCount));
-    page.write("<br>");
-    page.close();
-  };
+  void walk(const std::map<std::string, const FieldRecord*>& fieldRecords) {
+    std::string recipe = m_sources.recipeText;
+    removeAll(recipe, kPageBreak);
+    const bool fieldPerStep = m_settings.fieldPerStep();
+    MarkerScanner markers(recipe);
+    for (std::size_t open = recipe.find(kMarkOpen); open != std::string::npos;
+         open = recipe.find(kMarkOpen, open + 1)) {
+      const std::size_t close = markers.closeOf(open);
+      if (close == MarkerScanner::npos) continue;
+      const std::string token = recipe.substr(open + kMarkLength, close - open - kMarkLength);
+      if (token.empty()) continue;
 
-  std::string recipe = sources.recipeText;
-  removeAll(recipe, kPageBreak);
-
-  std::set<std::string> placedFields;
-  const bool fieldPerStep = settings.fieldPerStep();
-  MarkerScanner markers(recipe);
-  for (std::size_t open = recipe.find("[#"); open != std::string::npos;
-       open = recipe.find("[#", open + 1)) {
-    const std::size_t close = markers.closeOf(open);
-    if (close == MarkerScanner::npos) continue;
-    const std::string token = recipe.substr(open + 2, close - open - 2);
-    if (token.empty()) continue;
-
-    if (token == "screenbreak") {
-      if (fieldPerStep) continue;
-      closePage();
-      openPage();
-    } else if (token.compare(0, 11, "__brandable") == 0) {
-      if (!page.isOpen()) openPage();
-      auto link = linkValues.find(token.substr(11));
-      if (link != linkValues.end()) page.write(link->second);
-    } else {
-      auto field = fieldRecords.find(token);
-      if (field == fieldRecords.end() || !placedFields.insert(token).second) continue;
-      if (fieldPerStep) {
+      if (token == kScreenBreak) {
+        if (fieldPerStep) continue;
         closePage();
         openPage();
-      } else if (!page.isOpen()) {
-        openPage();
+      } else if (token.starts_with(kBrandableToken)) {
+        if (!m_page.isOpen()) openPage();
+        auto link = m_linkValues.find(token.substr(kBrandableToken.size()));
+        if (link != m_linkValues.end()) m_page.write(link->second);
+      } else {
+        auto field = fieldRecords.find(token);
+        if (field == fieldRecords.end() || !m_placedFields.insert(token).second) continue;
+        if (fieldPerStep) closePage();
+        if (!m_page.isOpen()) openPage();
+        m_page.write(page_text::fieldBlock(*field->second, m_sources.fieldTable.images,
+                                           m_folder.programFolder));
       }
-      page.write(
-          page_text::fieldBlock(*field->second, sources.fieldTable.images, folder.programFolder));
     }
+    closePage();
   }
-  closePage();
 
-  page.open();
-  page.write(head);
-  page.write(settings.outputPageHtml());
-  page.write(page_text::outputButtons(settings));
-  page.write(page_text::backOnlyBar(settings));
-  page.close();
+  // The last page: the output page's text, the output buttons and Back.
+  void writeOutputPage() {
+    m_page.open();
+    m_page.write(m_head);
+    m_page.write(m_settings.outputPageHtml());
+    m_page.write(page_text::outputButtons(m_settings));
+    m_page.write(page_text::backOnlyBar(m_settings));
+    m_page.close();
+  }
+
+ private:
+  static constexpr std::string_view kScreenBreak = "screenbreak";
+  static constexpr std::string_view kBrandableToken = "__brandable";
+
+  void openPage() {
+    m_page.open();
+    m_page.write(m_head);
+    if (m_settings.headerEnabled()) m_page.write(m_header);
+  }
+
+  void closePage() {
+    if (!m_page.isOpen()) return;
+    if (m_settings.footerEnabled()) m_page.write(m_footer);
+    m_page.write(page_text::closingBar(m_settings, m_pageCount));
+    m_page.write("<br>");
+    m_page.close();
+  }
+
+  const PageFolder& m_folder;
+  const PageSources& m_sources;
+  const SettingsBlock& m_settings;
+  PageWriter m_page;
+  const int& m_pageCount;
+  std::map<std::string, std::string> m_linkValues;
+  std::set<std::string> m_placedFields;
+  std::string m_header;
+  std::string m_footer;
+  std::string m_head;
+};
+
+}  // namespace
+
+int buildFieldPages(const PageFolder& folder, const PageSources& sources,
+                    const SettingsBlock& settings, AnswerMap& answers) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder.interfaceFolder, ec);
+  extractPageAssets(folder, sources);
+  const auto fieldRecords = seedAnswers(sources.fieldTable.fields, answers);
+
+  int pageCount = 0;
+  FieldPageWalk pages(folder, sources, settings, pageCount);
+  pages.walk(fieldRecords);
+  pages.writeOutputPage();
   return pageCount;
 }
 
