@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/byte_io.h"
-#include "platform/base/file_io.h"
 #include "platform/base/image_size.h"
-#include "platform/base/name_text.h"
-#include "platform/base/stored_name.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
+#include "platform/os/stored_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -84,6 +84,19 @@ TEST(FileWriter, AFileAlreadyThereIsEmptiedFirst) {
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->close());
   EXPECT_EQ(testing_support::readText(dir / "page.html"), "");
+}
+
+TEST(FileWriter, NeverFollowsALinkAtTheFinalName) {
+  TempDir dir;
+  testing_support::writeText(dir / "victim", "keep");
+  if (!testing_support::makeFileLink(dir / "planted", dir / "victim") ||
+      !testing_support::makeFileLink(dir / "dangling", dir / "nowhere"))
+    GTEST_SKIP() << "links cannot be made here";
+  EXPECT_FALSE(platform::FileWriter::create(dir / "planted"));
+  EXPECT_FALSE(platform::writeWholeFile(dir / "planted", "overwritten"));
+  EXPECT_FALSE(platform::writeWholeFile(dir / "dangling", "created"));
+  EXPECT_EQ(testing_support::readText(dir / "victim"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
 TEST(FileWriter, AFullDeviceIsAFailure) {

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <functional>
 
-#include "platform/base/file_io.h"
-#include "platform/base/temp_folder.h"
+#include "platform/os/file_io.h"
+#include "platform/os/temp_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -161,18 +161,6 @@ TEST(FileReader, RefusesWhatIsNotAPlainFile) {
   for (const std::filesystem::path& p :
        {dir / "pipe", dir.path(), std::filesystem::path("/dev/zero")})
     EXPECT_FALSE(platform::readWholeFile(p)) << p;
-}
-
-TEST(FileWriter, NeverFollowsALinkAtTheFinalName) {
-  TempDir dir;
-  testing_support::writeText(dir / "victim", "keep");
-  std::filesystem::create_symlink(dir / "victim", dir / "planted");
-  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
-  EXPECT_FALSE(platform::FileWriter::create(dir / "planted"));
-  EXPECT_FALSE(platform::writeWholeFile(dir / "planted", "overwritten"));
-  EXPECT_FALSE(platform::writeWholeFile(dir / "dangling", "created"));
-  EXPECT_EQ(testing_support::readText(dir / "victim"), "keep");
-  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
 TEST(ReplaceFile, KeepsThePermissionsOfTheFileItReplaces) {

@@ -38,4 +38,8 @@ bool makeFullDevice(const std::filesystem::path& at);
 // Whether `at` is still that device, not a file put in its place.
 bool isFullDevice(const std::filesystem::path& at);
 
+// Makes a link to a file at `link`, leading to `target` (which need not
+// exist). False where the user may not make links; tests then skip.
+bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
+
 }  // namespace testing_support
