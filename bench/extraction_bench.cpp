@@ -12,7 +12,7 @@
 #include <random>
 
 #include "bench/bench_ratio.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "tarnwick/package/extraction.h"
 #include "tests/support/tarnwick_fixture.h"
 #include "tests/support/temp_dir.h"

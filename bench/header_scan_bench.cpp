@@ -8,7 +8,7 @@
 
 #include "bench/bench_ratio.h"
 #include "platform/base/byte_io.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "quillstep/package/package_layout.h"
 #include "quillstep/package/package_loader.h"
 

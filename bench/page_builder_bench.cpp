@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "bench/bench_ratio.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "quillstep/package/package_loader.h"
 #include "quillstep/wizard/page_builder.h"
 #include "tools/packwriter/quillstep_package_writer.h"

@@ -1,5 +1,7 @@
-# Warnings and sanitizers for every target of the project.
+# Warnings, sanitizers and the include root for every target of the
+# project: each includes by path from the source root ("platform/os/file_io.h").
 add_library(project_options INTERFACE)
+target_include_directories(project_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(project_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
                                                   -Wnon-virtual-dtor -Wconversion
                                                   -Wsign-conversion -Wold-style-cast)

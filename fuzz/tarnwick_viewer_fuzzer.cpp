@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/url_links.h"
 #include "tarnwick/package/viewer_records.h"

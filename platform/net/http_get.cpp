@@ -13,7 +13,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "platform/os/file_io.h"
 
 #include <algorithm>
 #include <system_error>

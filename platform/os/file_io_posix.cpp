@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
+#include "platform/os/file_io.h"
 
 namespace platform {
 

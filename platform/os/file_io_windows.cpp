@@ -4,8 +4,8 @@
 #include <atomic>
 #include <string>
 
-#include "file_io.h"
-#include "owner_access_windows.h"
+#include "platform/os/file_io.h"
+#include "platform/os/owner_access_windows.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "own_executable.h"
+#include "platform/os/own_executable.h"
 
 #include <system_error>
 

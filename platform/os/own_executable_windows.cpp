@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "own_executable.h"
+#include "platform/os/own_executable.h"
 
 namespace platform {
 

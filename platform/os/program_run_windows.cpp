@@ -1,4 +1,4 @@
-#include "platform/base/program_run.h"
+#include "platform/os/program_run.h"
 
 #include <windows.h>
 

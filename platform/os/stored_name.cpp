@@ -1,6 +1,6 @@
-#include "stored_name.h"
+#include "platform/os/stored_name.h"
 
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "result.h"
+#include "platform/base/result.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
-#include "file_io.h"
-#include "temp_folder.h"
+#include "platform/os/file_io.h"
+#include "platform/os/temp_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "file_io.h"
-#include "name_text.h"
-#include "owner_access_windows.h"
-#include "temp_folder.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
+#include "platform/os/owner_access_windows.h"
+#include "platform/os/temp_folder.h"
 
 namespace platform {
 

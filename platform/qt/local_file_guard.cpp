@@ -1,6 +1,6 @@
 #include "platform/qt/local_file_guard.h"
 
-#include "platform/base/temp_folder.h"
+#include "platform/os/temp_folder.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 #include "quillstep/advert/ad_extraction.h"
 
-#include "platform/base/file_io.h"
-#include "platform/base/stored_name.h"
-#include "platform/base/temp_folder.h"
+#include "platform/os/file_io.h"
+#include "platform/os/stored_name.h"
+#include "platform/os/temp_folder.h"
 #include "quillstep/package/package_loader.h"
 
 namespace quillstep {

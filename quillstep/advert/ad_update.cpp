@@ -3,9 +3,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/base/file_io.h"
 #include "platform/base/file_url_text.h"
-#include "platform/base/temp_folder.h"
+#include "platform/os/file_io.h"
+#include "platform/os/temp_folder.h"
 #include "quillstep/advert/ad_names.h"
 #include "quillstep/advert/image_rewriter.h"
 

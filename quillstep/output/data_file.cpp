@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/base/file_io.h"
 #include "platform/base/percent_decode.h"
+#include "platform/os/file_io.h"
 
 namespace quillstep {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "quillstep/output/answers.h"
 
 namespace quillstep {

@@ -1,7 +1,7 @@
 #include "quillstep/output/file_outputs.h"
 
-#include "platform/base/file_io.h"
-#include "platform/base/stored_name.h"
+#include "platform/os/file_io.h"
+#include "platform/os/stored_name.h"
 #include "quillstep/output/expansion.h"
 #include "quillstep/package/package_blocks.h"
 #include "quillstep/package/package_loader.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "quillstep/output/answers.h"
 #include "quillstep/package/package_image.h"
 

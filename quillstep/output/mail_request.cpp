@@ -1,7 +1,7 @@
 #include "quillstep/output/mail_request.h"
 
-#include "platform/base/name_text.h"
 #include "platform/base/percent_encode.h"
+#include "platform/os/name_text.h"
 
 namespace quillstep {
 

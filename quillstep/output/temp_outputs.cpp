@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "platform/base/file_io.h"
-#include "platform/base/name_text.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
 #include "quillstep/output/file_outputs.h"
 #include "quillstep/output/mail_request.h"
 

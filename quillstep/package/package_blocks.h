@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/file_io.h"
 #include "platform/base/result.h"
+#include "platform/os/file_io.h"
 #include "quillstep/package/package_image.h"
 
 namespace quillstep {

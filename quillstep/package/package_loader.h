@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "quillstep/package/package_image.h"
 
 namespace quillstep {

@@ -4,7 +4,7 @@
 #include <QWebEngineView>
 #include <system_error>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/file_url.h"
 #include "quillstep/window/dialog_units.h"

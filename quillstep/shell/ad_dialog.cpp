@@ -7,7 +7,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"

@@ -20,36 +20,37 @@ void AdUpdater::start(std::string onlineUrl, AdCachePlaces places) {
     ++m_shared->running;
   }
   // The thread keeps the shared state alive, even when it outlives us.
-  m_threads.emplace_back([shared = m_shared, url = std::move(onlineUrl), places = std::move(places)] {
-    AdUpdate result = AdUpdate::Stopped;
-    {
-      std::lock_guard serial(shared->serial);
-      if (!shared->cancel) {
-        platform::HttpGetOptions options;
-        options.userAgent = kAdUserAgent;
-        options.cancel = &shared->cancel;
-        // One budget for the page and all its images together.
-        std::uint64_t budget = kMaxAdvertBytes;
-        const FetchToFile fetch = [&options, &budget](const std::string& address,
-                                                      const std::filesystem::path& file) {
-          if (budget == 0) return false;
-          options.maxBytes = budget;
-          const DownloadAddress a = splitDownloadAddress(address);
-          if (!platform::httpGetToFile(a.host, a.path, file, options)) return false;
-          std::error_code error;
-          const std::uintmax_t size = std::filesystem::file_size(file, error);
-          budget -= error ? budget : std::min<std::uint64_t>(budget, size);
-          return true;
-        };
-        result = updateAdCache(url, places, fetch, [&] { return shared->cancel.load(); });
-      }
-    }
-    std::lock_guard lock(shared->state);
-    --shared->running;
-    ++shared->ended;
-    shared->last = result;
-    shared->changed.notify_all();
-  });
+  m_threads.emplace_back(
+      [shared = m_shared, url = std::move(onlineUrl), places = std::move(places)] {
+        AdUpdate result = AdUpdate::Stopped;
+        {
+          std::lock_guard serial(shared->serial);
+          if (!shared->cancel) {
+            platform::HttpGetOptions options;
+            options.userAgent = kAdUserAgent;
+            options.cancel = &shared->cancel;
+            // One budget for the page and all its images together.
+            std::uint64_t budget = kMaxAdvertBytes;
+            const FetchToFile fetch = [&options, &budget](const std::string& address,
+                                                          const std::filesystem::path& file) {
+              if (budget == 0) return false;
+              options.maxBytes = budget;
+              const DownloadAddress a = splitDownloadAddress(address);
+              if (!platform::httpGetToFile(a.host, a.path, file, options)) return false;
+              std::error_code error;
+              const std::uintmax_t size = std::filesystem::file_size(file, error);
+              budget -= error ? budget : std::min<std::uint64_t>(budget, size);
+              return true;
+            };
+            result = updateAdCache(url, places, fetch, [&] { return shared->cancel.load(); });
+          }
+        }
+        std::lock_guard lock(shared->state);
+        --shared->running;
+        ++shared->ended;
+        shared->last = result;
+        shared->changed.notify_all();
+      });
 }
 
 void AdUpdater::finish(std::chrono::milliseconds limit, std::chrono::milliseconds grace) {

@@ -11,9 +11,9 @@
 #include <QWebEngineView>
 #include <map>
 
-#include "platform/base/file_io.h"
 #include "platform/base/stop_request.h"
-#include "platform/base/temp_folder.h"
+#include "platform/os/file_io.h"
+#include "platform/os/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
 #include "platform/qt/external_open.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/own_executable.h"
 #include "platform/base/page_elements.h"
+#include "platform/os/own_executable.h"
 #include "quillstep/output/answers.h"
 #include "quillstep/package/package_image.h"
 #include "quillstep/shell/ad_updater.h"

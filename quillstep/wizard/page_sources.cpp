@@ -1,7 +1,7 @@
 #include "quillstep/wizard/page_sources.h"
 
 #include "platform/base/byte_io.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "platform/base/byte_io.h"
-#include "platform/base/file_io.h"
-#include "platform/base/name_text.h"
 #include "platform/base/stop_request.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
 
 namespace tarnwick {
 

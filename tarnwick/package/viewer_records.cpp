@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/base/ascii.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "platform/base/own_executable.h"
 #include "platform/base/stop_request.h"
+#include "platform/os/own_executable.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/webengine_setup.h"
 #include "tarnwick/package/stub_records.h"

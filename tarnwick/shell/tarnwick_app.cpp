@@ -8,7 +8,7 @@
 
 #include "deployment_config.h"
 #include "platform/base/stop_request.h"
-#include "platform/base/temp_folder.h"
+#include "platform/os/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
 #include "platform/qt/file_url.h"

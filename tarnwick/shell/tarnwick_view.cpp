@@ -8,7 +8,7 @@
 #include <QUrl>
 
 #include "deployment_config.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/native_path.h"

@@ -17,7 +17,7 @@
 #include <chrono>
 
 #include "platform/base/file_url_text.h"
-#include "platform/base/temp_folder.h"
+#include "platform/os/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/file_url.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-#include "platform/base/temp_folder.h"
+#include "platform/os/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/dialog_prompts.h"
 #include "platform/qt/external_open.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/base/temp_folder.h"
+#include "platform/os/temp_folder.h"
 
 namespace testing_support {
 

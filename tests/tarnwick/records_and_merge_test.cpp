@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "platform/base/byte_io.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 #include "tarnwick/package/branding.h"
 #include "tests/support/tarnwick_fixture.h"
 #include "tests/support/temp_dir.h"

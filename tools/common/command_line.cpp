@@ -4,10 +4,10 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/base/name_text.h"
-#include "platform/base/own_executable.h"
-#include "platform/base/program_run.h"
-#include "platform/base/temp_folder.h"
+#include "platform/os/name_text.h"
+#include "platform/os/own_executable.h"
+#include "platform/os/program_run.h"
+#include "platform/os/temp_folder.h"
 
 namespace packtool {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/name_text.h"
 #include "platform/base/result.h"
+#include "platform/os/name_text.h"
 #include "tools/common/diagnostics.h"
 
 namespace packtool {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 namespace packtool {
 

@@ -1,11 +1,11 @@
 #include "tools/manifest/json_manifest.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 #include <fstream>
 #include <set>
 
-#include "platform/base/file_io.h"
-#include "platform/base/name_text.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
 
 namespace manifest {
 

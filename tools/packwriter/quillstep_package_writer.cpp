@@ -1,12 +1,12 @@
 #include "tools/packwriter/quillstep_package_writer.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 #include <cstring>
 #include <functional>
 #include <limits>
 
 #include "platform/base/byte_io.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "quillstep/package/package_layout.h"
 
 namespace packwriter {

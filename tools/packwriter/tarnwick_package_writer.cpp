@@ -1,12 +1,12 @@
 #include "tools/packwriter/tarnwick_package_writer.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 #include <cstring>
 #include <limits>
 
 #include "platform/base/byte_io.h"
 #include "platform/base/crc32.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "tarnwick/package/viewer_layout.h"
 
 namespace packwriter {

@@ -1,5 +1,5 @@
 #include "tools/quillstep-pack/manifest.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 #include <algorithm>
 #include <map>

@@ -10,7 +10,7 @@
 
 #include "platform/base/ascii.h"
 #include "platform/base/image_size.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 #include "quillstep/output/marker_scanner.h"
 #include "quillstep/package/package_layout.h"
 #include "quillstep/package/package_loader.h"

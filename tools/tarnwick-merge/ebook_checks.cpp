@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "platform/base/ascii.h"
-#include "platform/base/file_io.h"
-#include "platform/base/name_text.h"
 #include "platform/base/percent_decode.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/viewer_layout.h"
 #include "tarnwick/package/viewer_records.h"

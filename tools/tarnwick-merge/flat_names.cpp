@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "platform/base/file_io.h"
-#include "platform/base/name_text.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
 #include "tarnwick/package/viewer_records.h"
 #include "tools/tarnwick-merge/page_references.h"
 

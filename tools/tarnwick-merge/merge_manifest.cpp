@@ -1,10 +1,10 @@
 #include "tools/tarnwick-merge/merge_manifest.h"
-#include "platform/base/name_text.h"
+#include "platform/os/name_text.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/base/file_io.h"
-#include "platform/base/name_text.h"
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
 #include "tarnwick/package/branding.h"
 #include "tarnwick/package/viewer_records.h"
 #include "tools/manifest/json_manifest.h"
