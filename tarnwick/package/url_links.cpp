@@ -56,12 +56,90 @@ Occurrences tagsStartingWith(std::string_view low, std::string_view start,
   return Occurrences(std::move(positions));
 }
 
-// One pass of the conversion. The text is rebuilt in one output buffer: the
-// part before the last inserted link is settled, and every search after it
-// runs in the unconverted rest of the input, whose lower-case copy and
-// pattern positions are worked out once.
+// Keys in a page's first ten characters are never made links, and anchors
+// there are not looked at.
+constexpr std::size_t kFirstSearched = 10;
+constexpr std::string_view kAnchorOpen = "<a";
+constexpr std::string_view kHttp = "http://";
+constexpr std::string_view kHttps = "https://";
+constexpr std::size_t npos = std::string_view::npos;
+
+// Whether the byte after "<a" ends the tag's name, so the tag is an anchor
+// ("<a href", not "<abbr"): a space or a control character, or a byte past
+// ASCII, which reads as negative.
+bool endsTagName(char c) {
+  return static_cast<signed char>(c) <= ' ';
+}
+
+// Where the address that contains the key at `keyAt` ends: the address
+// characters after it, less a final full stop, which ends the sentence.
+std::size_t addressEnd(std::string_view low, std::size_t keyAt) {
+  std::size_t end = keyAt + 1;
+  while (end < low.size() && isAddressChar(low[end]))
+    ++end;
+  if (low[end - 1] == '.') --end;
+  return end;
+}
+
+// The text of one pass, rebuilt in one output buffer: the part before the
+// last inserted link is settled, and every search after it runs in the
+// unconverted rest of the input, so positions in the current text at or
+// after the settled part map to the input by a shift.
+class RebuiltText {
+ public:
+  RebuiltText(const std::string& text, const std::string& low) : m_text(text), m_low(low) {}
+
+  std::size_t toInput(std::size_t current) const { return current - m_settled + m_consumed; }
+  std::size_t toCurrent(std::size_t input) const {
+    return input == npos ? npos : input - m_consumed + m_settled;
+  }
+  std::size_t consumed() const { return m_consumed; }
+
+  // Whether the lower-cased current text just before `start` is `what`.
+  bool endsBefore(std::size_t start, std::string_view what) const {
+    if (start < what.size()) return false;
+    for (std::size_t i = 0; i < what.size(); ++i)
+      if (lowAt(start - what.size() + i) != what[i]) return false;
+    return true;
+  }
+
+  // Replaces the input's bytes [begin, end) with a link to them; `begin` can
+  // reach back into settled text only as far as "http(s)://", which then lies
+  // in the input too (a link never ends that way).
+  void insertLink(std::size_t begin, std::size_t end) {
+    const std::string_view address = std::string_view(m_text).substr(begin, end - begin);
+    m_out.append(m_text, m_consumed, begin - m_consumed);
+    m_out += "<a href=\"";
+    if (address.starts_with("www.")) m_out += kHttp;
+    m_out += address;
+    m_out += "\" target=_blank>";
+    m_out += address;
+    m_out += "</a>";
+    m_settled = m_out.size();
+    m_consumed = end;
+  }
+
+  std::string finish() && {
+    if (m_consumed == 0) return m_text;
+    m_out.append(m_text, m_consumed, npos);
+    return std::move(m_out);
+  }
+
+ private:
+  char lowAt(std::size_t current) const {
+    return current < m_settled ? asciiLower(m_out[current]) : m_low[toInput(current)];
+  }
+
+  const std::string& m_text;
+  const std::string& m_low;
+  std::string m_out;           // the current text up to m_settled
+  std::size_t m_settled = 0;   // current-text length of m_out
+  std::size_t m_consumed = 0;  // input bytes m_out stands for
+};
+
+// One pass of the conversion for one key ("www." or "http:"). The input's
+// lower-case copy and pattern positions are worked out once.
 std::string convertPass(const std::string& text, std::string_view key) {
-  constexpr std::size_t npos = std::string_view::npos;
   std::string low(text.size(), '\0');
   std::transform(text.begin(), text.end(), low.begin(), asciiLower);
   // Addresses inside tags (an image's source, a namespace), comments,
@@ -69,70 +147,39 @@ std::string convertPass(const std::string& text, std::string_view key) {
   // markup. Anchors are the page's own elements, not text that looks like one.
   const std::vector<MarkupSpan> markup = findMarkupSpans(low);
   const Occurrences keys = keysInText(low, key, markup);
-  const Occurrences opens = tagsStartingWith(low, "<a", markup);
-  const Occurrences closes = tagsStartingWith(low, "</a", markup);
+  const Occurrences anchorOpens = tagsStartingWith(low, kAnchorOpen, markup);
+  const Occurrences anchorCloses = tagsStartingWith(low, "</a", markup);
 
-  std::string out;           // the current text up to `settled`
-  std::size_t settled = 0;   // current-text length of `out`
-  std::size_t consumed = 0;  // input bytes `out` stands for
-  // Current positions at or after `settled` map to input positions.
-  auto toInput = [&](std::size_t p) { return p - settled + consumed; };
-  auto toCurrent = [&](std::size_t i) { return i == npos ? npos : i - consumed + settled; };
-  // Lower-cased character at a current position, for the look-behinds.
-  auto lowAt = [&](std::size_t p) { return p < settled ? asciiLower(out[p]) : low[toInput(p)]; };
-  auto behindIs = [&](std::size_t start, std::string_view what) {
-    if (start < what.size()) return false;
-    for (std::size_t i = 0; i < what.size(); ++i)
-      if (lowAt(start - what.size() + i) != what[i]) return false;
-    return true;
-  };
-
-  std::size_t k = toCurrent(keys.firstFrom(toInput(std::max<std::size_t>(10, settled))));
-  std::size_t a = toCurrent(opens.firstFrom(toInput(10)));
-  while (k != npos) {
-    if (a != npos && a < k) {
-      const std::size_t ai = toInput(a);
-      const signed char next = ai + 2 < text.size() ? static_cast<signed char>(text[ai + 2]) : 0;
-      if (next <= 32) {
-        const std::size_t e = toCurrent(closes.firstFrom(ai + 1));
-        if (e == npos)
-          a = npos;
-        else if (e < k)
-          a = toCurrent(opens.firstFrom(ai + 1));
+  RebuiltText out(text, low);
+  std::size_t keyAt = out.toCurrent(keys.firstFrom(kFirstSearched));
+  std::size_t anchorAt = out.toCurrent(anchorOpens.firstFrom(kFirstSearched));
+  while (keyAt != npos) {
+    if (anchorAt != npos && anchorAt < keyAt) {
+      // A key inside an anchor stays as it is; an anchor closed before the
+      // key, or a tag that only starts like one, is passed.
+      const std::size_t anchorInput = out.toInput(anchorAt);
+      const std::size_t afterOpen = anchorInput + kAnchorOpen.size();
+      if (afterOpen >= text.size() || endsTagName(text[afterOpen])) {
+        const std::size_t closeAt = out.toCurrent(anchorCloses.firstFrom(anchorInput + 1));
+        if (closeAt == npos)
+          anchorAt = npos;
+        else if (closeAt < keyAt)
+          anchorAt = out.toCurrent(anchorOpens.firstFrom(anchorInput + 1));
         else
-          k = toCurrent(keys.firstFrom(toInput(k) + 1));
+          keyAt = out.toCurrent(keys.firstFrom(out.toInput(keyAt) + 1));
       } else {
-        a = toCurrent(opens.firstFrom(ai + 1));
+        anchorAt = out.toCurrent(anchorOpens.firstFrom(anchorInput + 1));
       }
       continue;
     }
-    const std::size_t ki = toInput(k);
-    std::size_t endI = ki + 1;
-    while (endI < text.size() && isAddressChar(low[endI]))
-      ++endI;
-    if (low[endI - 1] == '.') --endI;
-    std::size_t start = k;
-    if (behindIs(start, "http://")) start -= 7;
-    if (behindIs(start, "https://")) start -= 8;
-    // start can reach back into settled text only as far as "http(s)://",
-    // which then lies in the input too (a link never ends that way).
-    const std::size_t startI = toInput(start);
-    const std::string_view address = std::string_view(text).substr(startI, endI - startI);
-    out.append(text, consumed, startI - consumed);
-    out += "<a href=\"";
-    if (address.substr(0, 4) == "www.") out += "http://";
-    out += address;
-    out += "\" target=_blank>";
-    out += address;
-    out += "</a>";
-    settled = out.size();
-    consumed = endI;
-    a = toCurrent(opens.firstFrom(consumed));
-    k = toCurrent(keys.firstFrom(consumed));
+    std::size_t start = keyAt;
+    if (out.endsBefore(start, kHttp)) start -= kHttp.size();
+    if (out.endsBefore(start, kHttps)) start -= kHttps.size();
+    out.insertLink(out.toInput(start), addressEnd(low, out.toInput(keyAt)));
+    anchorAt = out.toCurrent(anchorOpens.firstFrom(out.consumed()));
+    keyAt = out.toCurrent(keys.firstFrom(out.consumed()));
   }
-  if (consumed == 0) return text;
-  out.append(text, consumed, npos);
-  return out;
+  return std::move(out).finish();
 }
 
 }  // namespace

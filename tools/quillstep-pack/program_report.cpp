@@ -33,31 +33,17 @@ void files(std::ostream& out, const std::vector<StoredFile>& list) {
         << list[i].absoluteOffset << "\n";
 }
 
-}  // namespace
-
-bool inspectProgram(const std::filesystem::path& program, std::ostream& out) {
-  auto file = platform::FileReader::open(program);
-  if (!file) {
-    out << "cannot open " << program << "\n";
-    return false;
-  }
-  auto at = scanForPackageHeader(*file);
-  PackageImage image;
-  if (!at || !loadPackage(program, image)) {
-    out << "no package header in " << program << " (" << file->size() << " bytes)\n";
-    return false;
-  }
-  const PackageHeader& h = image.header;
-  out << "header at " << *at << " of " << file->size() << " bytes\n"
-      << "  settingsOffset " << h.settingsOffset() << "\n"
+void printHeader(std::ostream& out, const PackageHeader& h) {
+  out << "  settingsOffset " << h.settingsOffset() << "\n"
       << "  adDataOffset   " << h.adDataOffset() << "\n"
       << "  recipeOffset   " << h.recipeOffset() << "\n"
       << "  fieldsOffset   " << h.fieldsOffset() << "\n"
       << "  styleOffset    " << h.styleOffset() << "\n"
       << "  aboutOffset    " << h.aboutOffset() << "\n"
       << "  linksOffset    " << h.linksOffset() << "\n";
+}
 
-  const SettingsBlock& s = image.settings;
+void printSettings(std::ostream& out, const SettingsBlock& s) {
   out << "settings\n"
       << "  adsEnabled " << s.adsEnabled() << "  adAtStart " << s.adAtStart() << "  adAtClose "
       << s.adAtClose() << "\n"
@@ -79,20 +65,24 @@ bool inspectProgram(const std::filesystem::path& program, std::ostream& out) {
   for (int i = 0; i < layout::settings::kButtonCount; ++i)
     out << "  button " << i << (s.outputButtons() & (1u << i) ? " on  " : " off ")
         << quoted(s.buttonCaption(i)) << "\n";
+}
 
-  const AboutBlock& a = image.about;
+void printAboutAndTrailer(std::ostream& out, const AboutBlock& a, const CustomTextTrailer& t) {
   out << "about\n"
       << "  authorName " << quoted(a.authorName()) << "\n"
       << "  description " << a.description().size() << " bytes\n"
       << "  link " << quoted(a.linkText()) << " -> " << quoted(a.linkUrl()) << "\n";
-
-  const CustomTextTrailer& t = image.trailer;
   out << "trailer\n"
       << "  magic " << quoted(t.magic()) << " checkValue " << t.checkValue() << "\n"
       << "  customTextEnabled " << t.customTextEnabled() << "\n"
       << "  customText " << quoted(t.customText()) << "\n";
+}
 
-  if (auto ad = readAdData(*file, h)) {
+// The blocks read from the file at the header's offsets: each is printed,
+// or said to be refused with the reader's reason, and the next still comes.
+void printVariableBlocks(std::ostream& out, const platform::FileReader& file,
+                         const PackageHeader& h) {
+  if (auto ad = readAdData(file, h)) {
     out << "advert: " << ad->files.size() << " files, startIndex " << ad->head.startIndex
         << ", onlineUpdate " << ad->head.onlineUpdate << ", onlineUrl "
         << quoted(ad->head.onlineUrl) << ", panel " << ad->head.panelWidth << " x "
@@ -101,13 +91,13 @@ bool inspectProgram(const std::filesystem::path& program, std::ostream& out) {
   } else {
     out << "advert: refused, " << ad.failure().detail << "\n";
   }
-  if (auto recipe = readRecipeTable(*file, h)) {
+  if (auto recipe = readRecipeTable(file, h)) {
     out << "recipe: fileCount " << recipe->fileCount << "\n";
     files(out, recipe->files);
   } else {
     out << "recipe: refused, " << recipe.failure().detail << "\n";
   }
-  if (auto fields = readFieldTable(*file, h)) {
+  if (auto fields = readFieldTable(file, h)) {
     out << "fields: " << fields->fields.size() << "\n";
     for (std::size_t i = 0; i < fields->fields.size(); ++i) {
       const auto& f = fields->fields[i];
@@ -120,17 +110,38 @@ bool inspectProgram(const std::filesystem::path& program, std::ostream& out) {
   } else {
     out << "fields: refused, " << fields.failure().detail << "\n";
   }
-  if (auto style = readStyleText(*file, h))
+  if (auto style = readStyleText(file, h))
     out << "style: " << style->length << " bytes\n";
   else
     out << "style: refused, " << style.failure().detail << "\n";
-  if (auto links = readLinks(*file, h)) {
+  if (auto links = readLinks(file, h)) {
     out << "links: " << links->size() << "\n";
     for (const auto& l : *links)
       out << "    " << quoted(l.name) << " = " << quoted(l.url) << "\n";
   } else {
     out << "links: refused, " << links.failure().detail << "\n";
   }
+}
+
+}  // namespace
+
+bool inspectProgram(const std::filesystem::path& program, std::ostream& out) {
+  auto file = platform::FileReader::open(program);
+  if (!file) {
+    out << "cannot open " << program << "\n";
+    return false;
+  }
+  auto at = scanForPackageHeader(*file);
+  PackageImage image;
+  if (!at || !loadPackage(program, image)) {
+    out << "no package header in " << program << " (" << file->size() << " bytes)\n";
+    return false;
+  }
+  out << "header at " << *at << " of " << file->size() << " bytes\n";
+  printHeader(out, image.header);
+  printSettings(out, image.settings);
+  printAboutAndTrailer(out, image.about, image.trailer);
+  printVariableBlocks(out, *file, image.header);
   return true;
 }
 
