@@ -63,13 +63,12 @@ std::filesystem::path installedStub(std::string_view relative) {
   return (platform::ownExecutablePath().parent_path() / relative).lexically_normal();
 }
 
-int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* const* argv) {
-  auto parsed = parseCommandLine(argc, argv);
-  if (!parsed) {
-    std::cerr << command.name << ": " << parsed.failure().detail << "\n" << command.usage;
-    return kExitUsage;
-  }
-  CommandOptions& options = *parsed;
+namespace {
+
+// What the command answers without building: help, its version, an option
+// it does not take, or an inspection. Nothing when it is to build.
+std::optional<int> answerWithoutBuilding(const AuthoringCommand& command,
+                                         const CommandOptions& options) {
   if (options.help) {
     std::cout << command.usage << command.help;
     return kExitDone;
@@ -87,64 +86,96 @@ int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* c
               << command.usage;
     return kExitUsage;
   }
-  // A try runs from a folder of its own in the user's private temporary
-  // folder, under one name every time, so what the program writes under its
-  // own name (a wizard's question pages) is replaced by the next try rather
-  // than piling up.
-  std::optional<std::filesystem::path> tryFolder;
-  if (options.run) {
-    auto temp = platform::userTempFolder();
-    if (temp) tryFolder = platform::makeUniqueFolder(*temp, std::string(command.name) + "-try-");
-    if (!tryFolder) {
-      std::cerr << command.name << ": no private temporary folder to run from\n";
-      return kExitBadInput;
-    }
-    options.output = *tryFolder / (std::string(command.name) + "-try");
-  }
   if (!options.inspect.empty()) return command.inspect(options.inspect) ? kExitDone : kExitBadInput;
+  return std::nullopt;
+}
 
-  std::filesystem::path stub = options.stub;
-  if (stub.empty()) {
-    stub = installedStub(command.stubFromBin);
-    // Checking alone needs no stub; the checks of the stub itself are left out.
-    if (options.check && !std::filesystem::is_regular_file(stub)) stub.clear();
-    if (!options.check && !std::filesystem::is_regular_file(stub)) {
-      std::cerr << command.name << ": no " << command.stubKind << " installed at "
-                << platform::pathText(stub) << "; give one with --stub\n";
-      return kExitBadInput;
-    }
+// The stub given, or the one installed beside the command; empty when only
+// checks were asked for and none is installed (the checks of the stub
+// itself are then left out). Nothing, after saying so, when none is there.
+std::optional<std::filesystem::path> stubToUse(const AuthoringCommand& command,
+                                               const CommandOptions& options) {
+  if (!options.stub.empty()) return options.stub;
+  const std::filesystem::path stub = installedStub(command.stubFromBin);
+  if (std::filesystem::is_regular_file(stub)) return stub;
+  if (options.check) return std::filesystem::path();
+  std::cerr << command.name << ": no " << command.stubKind << " installed at "
+            << platform::pathText(stub) << "; give one with --stub\n";
+  return std::nullopt;
+}
+
+// A try runs from a folder of its own in the user's private temporary
+// folder, under one name every time, so what the program writes under its
+// own name (a wizard's question pages) is replaced by the next try rather
+// than piling up.
+std::optional<std::filesystem::path> makeTryFolder(const AuthoringCommand& command) {
+  auto temp = platform::userTempFolder();
+  std::optional<std::filesystem::path> folder;
+  if (temp) folder = platform::makeUniqueFolder(*temp, std::string(command.name) + "-try-");
+  if (!folder) std::cerr << command.name << ": no private temporary folder to run from\n";
+  return folder;
+}
+
+int reportStop(const AuthoringCommand& command, const CommandOptions& options,
+               const BuildResult& built) {
+  switch (built.code()) {
+    case BuildStop::Checks:  // the diagnostics said it
+      break;
+    case BuildStop::Manifest:
+      std::cerr << command.name << ": " << platform::pathText(options.manifest) << ": "
+                << built.failure().detail << "\n";
+      break;
+    case BuildStop::Output:
+      std::cerr << command.name << ": " << built.failure().detail << "\n";
+      break;
   }
-  Diagnostics diagnostics;
-  const BuildResult built = command.build(options, stub, diagnostics);
-  diagnostics.print(std::cerr, command.name, options.strict);
-  std::error_code ignored;
-  if (!built) {
-    if (tryFolder) std::filesystem::remove_all(*tryFolder, ignored);
-    switch (built.code()) {
-      case BuildStop::Checks:
-        break;
-      case BuildStop::Manifest:
-        std::cerr << command.name << ": " << platform::pathText(options.manifest) << ": "
-                  << built.failure().detail << "\n";
-        break;
-      case BuildStop::Output:
-        std::cerr << command.name << ": " << built.failure().detail << "\n";
-        break;
-    }
-    return kExitBadInput;
-  }
-  std::cout << *built << "\n";
-  if (!options.run) return kExitDone;
-  // The author's try: the program's own exit code comes back, and the
-  // program goes once it has ended.
+  return kExitBadInput;
+}
+
+// The author's try: the program's own exit code comes back.
+int runTry(const AuthoringCommand& command, const std::filesystem::path& program) {
   std::cout.flush();
-  const std::optional<int> code = platform::runAndWait(options.output);
-  std::filesystem::remove_all(*tryFolder, ignored);
+  const std::optional<int> code = platform::runAndWait(program);
   if (!code) {
-    std::cerr << command.name << ": cannot start " << platform::pathText(options.output) << "\n";
+    std::cerr << command.name << ": cannot start " << platform::pathText(program) << "\n";
     return kExitBadInput;
   }
   return *code;
+}
+
+}  // namespace
+
+int runAuthoringCommand(const AuthoringCommand& command, int argc, const char* const* argv) {
+  auto parsed = parseCommandLine(argc, argv);
+  if (!parsed) {
+    std::cerr << command.name << ": " << parsed.failure().detail << "\n" << command.usage;
+    return kExitUsage;
+  }
+  CommandOptions& options = *parsed;
+  if (auto answered = answerWithoutBuilding(command, options)) return *answered;
+  const std::optional<std::filesystem::path> stub = stubToUse(command, options);
+  if (!stub) return kExitBadInput;
+  std::optional<std::filesystem::path> tryFolder;
+  if (options.run) {
+    tryFolder = makeTryFolder(command);
+    if (!tryFolder) return kExitBadInput;
+    options.output = *tryFolder / (std::string(command.name) + "-try");
+  }
+
+  Diagnostics diagnostics;
+  const BuildResult built = command.build(options, *stub, diagnostics);
+  diagnostics.print(std::cerr, command.name, options.strict);
+  int exitCode = kExitDone;
+  if (!built) {
+    exitCode = reportStop(command, options, built);
+  } else {
+    std::cout << *built << "\n";
+    if (options.run) exitCode = runTry(command, options.output);
+  }
+  // The tried program goes once it has ended, or when it was never made.
+  std::error_code ignored;
+  if (tryFolder) std::filesystem::remove_all(*tryFolder, ignored);
+  return exitCode;
 }
 
 }  // namespace packtool
