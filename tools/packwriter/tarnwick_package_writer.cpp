@@ -1,6 +1,7 @@
 #include "tools/packwriter/tarnwick_package_writer.h"
 #include "platform/os/name_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -39,6 +40,71 @@ WriteResult<std::size_t> findRecord(std::span<const std::uint8_t> stub, std::str
   return *found;
 }
 
+namespace {
+
+using Record = std::span<std::uint8_t>;
+
+// Between the markers everything is written afresh.
+void clearInside(Record record, std::uint32_t endAt) {
+  std::fill(record.begin() + L::kMarkerSize, record.begin() + endAt, std::uint8_t{0});
+}
+
+std::uint32_t integrityOf(Record record, std::uint32_t from, std::uint32_t to) {
+  return platform::crc32(record.subspan(from, to - from));
+}
+
+WriteResult<platform::Done> fillTitle(Record record, const std::optional<std::string>& title) {
+  clearInside(record, L::title::kEndMarkerAt);
+  RecordFiller t(record);
+  t.flag(L::title::untitled, !title);
+  if (title) t.text(L::title::title, *title, "title");
+  t.word(L::title::integrityValue,
+         integrityOf(record, L::title::kCheckedFrom, L::title::kCheckedTo));
+  return t.result();
+}
+
+WriteResult<platform::Done> fillBranding(Record record, const TarnwickBranding& b) {
+  clearInside(record, L::branding::kEndMarkerAt);
+  RecordFiller r(record);
+  r.flag(L::branding::unbranded, b.unbranded);
+  r.number(L::branding::memberNumber, b.memberNumber);
+  r.number(L::branding::advertMode, b.advertMode);
+  r.flag(L::branding::showBlockC, b.showBlockC);
+  r.text(L::branding::cbId, b.cbId, "cbId");
+  r.text(L::branding::turboId, b.turboId, "turboId");
+  r.text(L::branding::brandName, b.brandName, "brandName");
+  r.text(L::branding::brandLink, b.brandLink, "brandLink");
+  r.text(L::branding::advertTitle, b.advertTitle, "advertTitle");
+  r.text(L::branding::advertLink, b.advertLink, "advertLink");
+  r.text(L::branding::advertText, b.advertText, "advertText");
+  r.word(L::branding::integrityValue,
+         integrityOf(record, L::branding::kCheckedFrom, L::branding::kCheckedTo));
+  return r.result();
+}
+
+// The file table for files stored one after another from `firstOffset`.
+WriteResult<platform::Done> fillFileTable(Record record, const TarnwickPackage& p,
+                                          const std::vector<std::uint64_t>& sizes,
+                                          std::uint64_t firstOffset) {
+  clearInside(record, L::files::kEndMarkerAt);
+  RecordFiller f(record);
+  f.number(L::files::fileCount, static_cast<std::int32_t>(p.files.size()));
+  f.flag(L::files::showMenu, p.showMenu);
+  std::uint64_t offset = firstOffset;
+  for (std::size_t i = 0; i < p.files.size(); ++i) {
+    if (offset + sizes[i] > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      return fail(WriteError::TooLarge, "the ebook would pass 2 GiB");
+    const std::uint32_t at = L::files::kEntriesAt + static_cast<std::uint32_t>(i) * L::entry::kSize;
+    f.number({at + L::entry::fileOffset.offset, 4}, static_cast<std::int32_t>(offset));
+    f.number({at + L::entry::fileSize.offset, 4}, static_cast<std::int32_t>(sizes[i]));
+    f.text({at + L::entry::fileName.offset, L::entry::fileName.size}, p.files[i].name, "file name");
+    offset += sizes[i];
+  }
+  return f.result();
+}
+
+}  // namespace
+
 WriteResult<std::size_t> fillTarnwickRecords(std::vector<std::uint8_t>& stub,
                                              const TarnwickPackage& p,
                                              const std::vector<std::uint64_t>& sizes) {
@@ -51,58 +117,14 @@ WriteResult<std::size_t> fillTarnwickRecords(std::vector<std::uint8_t>& stub,
   if (p.files.size() > L::files::kMaxEntries)
     return fail(WriteError::TooLarge, "an ebook holds at most 100 files");
 
-  auto record = [&](std::size_t at, std::uint32_t size) {
-    return std::span(stub).subspan(at, size);
+  const Record stubBytes(stub);
+  const auto filled = {
+      fillTitle(stubBytes.subspan(*title, L::title::kSize), p.title),
+      fillBranding(stubBytes.subspan(*branding, L::branding::kSize), p.branding),
+      fillFileTable(stubBytes.subspan(*files, L::files::kSize), p, sizes, stub.size()),
   };
-  // Between the markers everything is written afresh.
-  auto clearInside = [&](std::size_t at, std::uint32_t endAt) {
-    std::memset(stub.data() + at + L::kMarkerSize, 0, endAt - L::kMarkerSize);
-  };
-
-  clearInside(*title, L::title::kEndMarkerAt);
-  RecordFiller t(record(*title, L::title::kSize));
-  t.flag(L::title::untitled, !p.title);
-  if (p.title) t.text(L::title::title, *p.title, "title");
-  t.word(L::title::integrityValue,
-         platform::crc32(
-             record(*title, L::title::kSize)
-                 .subspan(L::title::kCheckedFrom, L::title::kCheckedTo - L::title::kCheckedFrom)));
-
-  clearInside(*branding, L::branding::kEndMarkerAt);
-  const TarnwickBranding& b = p.branding;
-  RecordFiller r(record(*branding, L::branding::kSize));
-  r.flag(L::branding::unbranded, b.unbranded);
-  r.number(L::branding::memberNumber, b.memberNumber);
-  r.number(L::branding::advertMode, b.advertMode);
-  r.flag(L::branding::showBlockC, b.showBlockC);
-  r.text(L::branding::cbId, b.cbId, "cbId");
-  r.text(L::branding::turboId, b.turboId, "turboId");
-  r.text(L::branding::brandName, b.brandName, "brandName");
-  r.text(L::branding::brandLink, b.brandLink, "brandLink");
-  r.text(L::branding::advertTitle, b.advertTitle, "advertTitle");
-  r.text(L::branding::advertLink, b.advertLink, "advertLink");
-  r.text(L::branding::advertText, b.advertText, "advertText");
-  const auto checked =
-      record(*branding, L::branding::kSize)
-          .subspan(L::branding::kCheckedFrom, L::branding::kCheckedTo - L::branding::kCheckedFrom);
-  r.word(L::branding::integrityValue, platform::crc32(checked));
-
-  clearInside(*files, L::files::kEndMarkerAt);
-  RecordFiller f(record(*files, L::files::kSize));
-  f.number(L::files::fileCount, static_cast<std::int32_t>(p.files.size()));
-  f.flag(L::files::showMenu, p.showMenu);
-  std::uint64_t offset = stub.size();
-  for (std::size_t i = 0; i < p.files.size(); ++i) {
-    if (offset + sizes[i] > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-      return fail(WriteError::TooLarge, "the ebook would pass 2 GiB");
-    const std::uint32_t at = L::files::kEntriesAt + static_cast<std::uint32_t>(i) * L::entry::kSize;
-    f.number({at + L::entry::fileOffset.offset, 4}, static_cast<std::int32_t>(offset));
-    f.number({at + L::entry::fileSize.offset, 4}, static_cast<std::int32_t>(sizes[i]));
-    f.text({at + L::entry::fileName.offset, L::entry::fileName.size}, p.files[i].name, "file name");
-    offset += sizes[i];
-  }
-  for (const RecordFiller* filled : {&t, &r, &f})
-    if (auto result = filled->result(); !result) return result.failure();
+  for (const auto& result : filled)
+    if (!result) return result.failure();
   return *files;
 }
 
