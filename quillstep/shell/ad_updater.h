@@ -1,14 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "platform/net/background_work.h"
 #include "quillstep/advert/ad_update.h"
 
 namespace quillstep {
@@ -31,7 +28,7 @@ class AdUpdater {
   // earlier one to end first.
   void start(std::string onlineUrl, AdCachePlaces places);
   // Tells what runs or waits to stop, without waiting.
-  void cancel() { m_shared->cancel = true; }
+  void cancel() { m_work.cancel(); }
   // Waits up to `limit` in all for what runs or waits: undisturbed, so the
   // latest download can still refresh the cache, until only `grace` is
   // left, then cancelled (at once when the program was asked to stop). A
@@ -40,21 +37,18 @@ class AdUpdater {
               std::chrono::milliseconds grace = kStopGrace);
 
   // Downloads that have ended, and how the last one ended.
-  int ended() const;
+  int ended() const { return m_work.ended(); }
   AdUpdate lastResult() const;
 
  private:
+  // What the downloads share with us; theirs to keep if they outlive us.
   struct Shared {
     std::mutex serial;  // held for a whole download
     mutable std::mutex state;
-    std::condition_variable changed;
-    int running = 0;
-    int ended = 0;
     AdUpdate last = AdUpdate::PageNotFetched;
-    std::atomic<bool> cancel{false};
   };
   std::shared_ptr<Shared> m_shared;
-  std::vector<std::thread> m_threads;
+  platform::BackgroundWork m_work;
 };
 
 }  // namespace quillstep

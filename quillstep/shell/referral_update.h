@@ -1,9 +1,10 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include "platform/net/background_work.h"
 
 namespace quillstep {
 
@@ -27,14 +28,14 @@ class ReferralUpdate {
   ReferralUpdate(const ReferralUpdate&) = delete;
   ReferralUpdate& operator=(const ReferralUpdate&) = delete;
 
-  bool done() const { return m_done->load(); }
+  bool done() const { return m_work.ended() > 0; }
   // Tells the fetch to stop, without waiting.
-  void cancel() { *m_cancel = true; }
+  void cancel() { m_work.cancel(); }
 
  private:
-  std::shared_ptr<std::atomic<bool>> m_cancel;
-  std::shared_ptr<std::atomic<bool>> m_done;
-  std::thread m_thread;
+  // A cancelled request ends within about a second.
+  static constexpr std::chrono::milliseconds kExitWait{1500};
+  platform::BackgroundWork m_work;
 };
 
 }  // namespace quillstep
