@@ -116,18 +116,7 @@ bool CQuillstepDlg::initDialog() {
   // The page event map. The view loads nothing before step 0: the window is
   // shown only after this sequence, and a failure ends the dialog unshown.
   mapPageEvents();
-  // Fields are read and filled only in the step page on show: a web page that
-  // a banner's link or frame brought into the view may declare the same ids,
-  // and must never receive the answers.
-  m_browser->setFieldDocuments([this](const QUrl& url) {
-    return m_currentStep >= 0 && url.adjusted(QUrl::RemoveFragment) ==
-                                     platform::fileUrlOf(stepPagePath(m_pages, m_currentStep));
-  });
-  // The answers go into a page as soon as its fields are there, not when its
-  // last picture arrives: the user may be typing by then.
-  connect(m_browser, &platform::BrowserBridge::documentReady, this,
-          [this] { fillFieldsFromAnswers(); });
-
+  watchStepPages();
   setWindowIcon(m_icon);
 
   if (!loadPackage(m_exe, m_package)) {
@@ -142,6 +131,33 @@ bool CQuillstepDlg::initDialog() {
   }
   if (!buildPages()) return false;
 
+  applyWindowSettings();
+  if (m_package.trailer.customTextEnabled() || m_package.settings.builderLink()) writeFooterPage();
+  onSize(m_client->width(), m_client->height());
+  buildMenuBar();
+  deferUntilFirstPage();
+  m_currentStep = -1;
+  goNext();
+  if (!m_package.settings.affiliateId().empty())
+    m_referral = std::make_unique<ReferralUpdate>(m_deployment.updateHost);
+  return true;
+}
+
+void CQuillstepDlg::watchStepPages() {
+  // Fields are read and filled only in the step page on show: a web page that
+  // a banner's link or frame brought into the view may declare the same ids,
+  // and must never receive the answers.
+  m_browser->setFieldDocuments([this](const QUrl& url) {
+    return m_currentStep >= 0 && url.adjusted(QUrl::RemoveFragment) ==
+                                     platform::fileUrlOf(stepPagePath(m_pages, m_currentStep));
+  });
+  // The answers go into a page as soon as its fields are there, not when its
+  // last picture arrives: the user may be typing by then.
+  connect(m_browser, &platform::BrowserBridge::documentReady, this,
+          [this] { fillFieldsFromAnswers(); });
+}
+
+void CQuillstepDlg::applyWindowSettings() {
   const SettingsBlock& settings = m_package.settings;
   const QRect screen = QGuiApplication::primaryScreen()
                            ? QGuiApplication::primaryScreen()->availableGeometry()
@@ -151,12 +167,13 @@ bool CQuillstepDlg::initDialog() {
   setWindowTitle(platform::fromAnsi(settings.title()));
   if (settings.maximizable())
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
+}
 
+void CQuillstepDlg::deferUntilFirstPage() {
   // The footer strip is a web view of its own, which starts a renderer process
-  // of its own once shown: it comes once the first step's page is complete,
+  // of its own once shown: it comes once the first step's page is ready,
   // rather than competing with that page for the processor.
-  if (m_package.trailer.customTextEnabled() || settings.builderLink()) {
-    writeFooterPage();
+  if (m_package.trailer.customTextEnabled() || m_package.settings.builderLink()) {
     connect(
         m_browser, &platform::BrowserBridge::documentReady, m_footer,
         [this] {
@@ -165,11 +182,6 @@ bool CQuillstepDlg::initDialog() {
         },
         Qt::SingleShotConnection);
   }
-  onSize(m_client->width(), m_client->height());
-
-  buildMenuBar();
-  m_currentStep = -1;
-  goNext();
   // The print window stays hidden and loads nothing until the first print;
   // it comes once the first page is complete, so its engine objects do not
   // compete with that page.
@@ -179,9 +191,6 @@ bool CQuillstepDlg::initDialog() {
         if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>(this);
       },
       Qt::SingleShotConnection);
-  if (!settings.affiliateId().empty())
-    m_referral = std::make_unique<ReferralUpdate>(m_deployment.updateHost);
-  return true;
 }
 
 bool CQuillstepDlg::buildPages() {

@@ -90,6 +90,9 @@ class CQuillstepDlg : public QDialog {
   void buildMenuBar();
   bool buildPages();
   void mapPageEvents();
+  void watchStepPages();
+  void applyWindowSettings();
+  void deferUntilFirstPage();
   void endWithError(const QString& text);
   void showAdvert();
   void showAbout();

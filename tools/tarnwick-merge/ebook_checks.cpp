@@ -75,6 +75,96 @@ std::optional<std::size_t> startPage(const packwriter::TarnwickPackage& p) {
   return start;
 }
 
+// The stored names: each must be a plain file name, given once, and not
+// differ from another only in case.
+struct StoredNames {
+  std::map<std::string, std::string> byLowerCase;  // lower-cased -> as given
+  std::set<std::string> exact;
+};
+
+StoredNames checkStoredNames(const packwriter::TarnwickPackage& p, const std::string& manifest,
+                             Diagnostics& d) {
+  StoredNames names;
+  for (const auto& file : p.files) {
+    names.exact.insert(file.name);
+    if (!tarnwick::isPlainFileName(file.name)) {
+      d.error(manifest, "the stored name \"" + file.name +
+                            "\" is not a plain file name: the viewer extracts every file "
+                            "under its own name, with no folders, and would pass it over");
+      continue;
+    }
+    auto [it, inserted] = names.byLowerCase.emplace(platform::asciiLowerCopy(file.name), file.name);
+    if (!inserted)
+      d.error(manifest, it->second == file.name
+                            ? "two files are stored as \"" + file.name + "\""
+                            : "\"" + file.name + "\" and \"" + it->second +
+                                  "\" differ only in case: on Windows they are one file");
+  }
+  return names;
+}
+
+// Pages by their lower-cased name: a name given twice is one page to the reader.
+using PageIndex = std::map<std::string, std::size_t>;
+// The pages each page links to.
+using PageLinks = std::map<std::size_t, std::vector<std::size_t>>;
+
+// Warns of references to files the ebook does not hold (or holds in another
+// case) and of form links to missing forms; returns the links between pages.
+PageLinks checkReferences(const packwriter::TarnwickPackage& p, const PageIndex& pageIndex,
+                          const StoredNames& names, const MergePlaces& places, Diagnostics& d) {
+  PageLinks linksOf;
+  for (const auto& [key, i] : pageIndex) {
+    const auto& page = p.files[i];
+    const std::string text = textOf(page);
+    checkFormLinks(page, text, names.exact, places, d);
+    // A page given as text in the manifest has no lines of its own to name.
+    const bool ownFile = !page.source.empty() || !page.origin.empty();
+    for (const PageReference& r : pageReferences(text)) {
+      // Rebranding tokens become the reseller's addresses when the page is shown.
+      if (r.target.find(tarnwick::kRebrandTokenPrefix) != std::string::npos) continue;
+      const std::string name = referencedName(r.target);
+      const std::string lower = platform::asciiLowerCopy(name);
+      const auto stored = names.byLowerCase.find(lower);
+      if (stored == names.byLowerCase.end()) {
+        d.warning(where(page, places),
+                  "\"" + r.target + "\" in " + page.name +
+                      " is not in the ebook (its files are stored flat, under their own names)",
+                  ownFile ? r.line : 0);
+        continue;
+      }
+      if (!names.exact.count(name)) {
+        // Found on Windows, not on the case-sensitive file systems of Linux.
+        d.warning(where(page, places),
+                  "\"" + r.target + "\" in " + page.name + " differs in case from the stored \"" +
+                      stored->second + "\": only Windows finds it",
+                  ownFile ? r.line : 0);
+      }
+      if (auto target = pageIndex.find(lower); r.link && target != pageIndex.end())
+        linksOf[i].push_back(target->second);
+    }
+  }
+  return linksOf;
+}
+
+// Warns of pages the reader cannot reach from the start page by links.
+void warnUnreached(const packwriter::TarnwickPackage& p, const PageIndex& pageIndex,
+                   PageLinks& linksOf, std::size_t start, const std::string& manifest,
+                   Diagnostics& d) {
+  const std::size_t first = pageIndex.at(platform::asciiLowerCopy(p.files[start].name));
+  std::set<std::size_t> reached{first};
+  std::deque<std::size_t> queue{first};
+  while (!queue.empty()) {
+    const std::size_t page = queue.front();
+    queue.pop_front();
+    for (std::size_t next : linksOf[page])
+      if (reached.insert(next).second) queue.push_back(next);
+  }
+  for (const auto& [key, i] : pageIndex)
+    if (!reached.count(i))
+      d.warning(manifest, "no page leads to " + p.files[i].name + " from the start page " +
+                              p.files[start].name);
+}
+
 }  // namespace
 
 void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places, Diagnostics& d) {
@@ -89,23 +179,7 @@ void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places,
     d.error(manifest, "the ebook names " + std::to_string(p.files.size()) +
                           " files; the viewer holds at most " +
                           std::to_string(tarnwick::layout::files::kMaxEntries));
-  std::map<std::string, std::string> names;  // lower-cased stored name -> as given
-  std::set<std::string> exactNames;
-  for (const auto& file : p.files) {
-    exactNames.insert(file.name);
-    if (!tarnwick::isPlainFileName(file.name)) {
-      d.error(manifest, "the stored name \"" + file.name +
-                            "\" is not a plain file name: the viewer extracts every file "
-                            "under its own name, with no folders, and would pass it over");
-      continue;
-    }
-    auto [it, inserted] = names.emplace(platform::asciiLowerCopy(file.name), file.name);
-    if (!inserted)
-      d.error(manifest, it->second == file.name
-                            ? "two files are stored as \"" + file.name + "\""
-                            : "\"" + file.name + "\" and \"" + it->second +
-                                  "\" differ only in case: on Windows they are one file");
-  }
+  const StoredNames names = checkStoredNames(p, manifest, d);
   const std::optional<std::size_t> start = startPage(p);
   if (!start) {
     d.error(manifest,
@@ -114,52 +188,12 @@ void checkEbook(const packwriter::TarnwickPackage& p, const MergePlaces& places,
     return;
   }
 
-  // References, and the pages the start page leads to.
-  std::map<std::string, std::size_t> pageIndex;
+  PageIndex pageIndex;
   for (std::size_t i = 0; i < p.files.size(); ++i)
     if (tarnwick::isPageName(p.files[i].name))
       pageIndex.emplace(platform::asciiLowerCopy(p.files[i].name), i);
-  std::map<std::size_t, std::vector<std::size_t>> linksOf;
-  for (const auto& [key, i] : pageIndex) {
-    const auto& page = p.files[i];
-    const std::string text = textOf(page);
-    checkFormLinks(page, text, exactNames, places, d);
-    for (const PageReference& r : pageReferences(text)) {
-      // Rebranding tokens become the reseller's addresses when the page is shown.
-      if (r.target.find(tarnwick::kRebrandTokenPrefix) != std::string::npos) continue;
-      const std::string name = referencedName(r.target);
-      const std::string key2 = platform::asciiLowerCopy(name);
-      if (names.count(key2) && !exactNames.count(name)) {
-        // Found on Windows, not on the case-sensitive file systems of Linux.
-        d.warning(where(page, places),
-                  "\"" + r.target + "\" in " + page.name + " differs in case from the stored \"" +
-                      names.at(key2) + "\": only Windows finds it",
-                  page.source.empty() && page.origin.empty() ? 0 : r.line);
-      } else if (!names.count(key2)) {
-        d.warning(where(page, places),
-                  "\"" + r.target + "\" in " + page.name +
-                      " is not in the ebook (its files are stored flat, under their own names)",
-                  page.source.empty() && page.origin.empty() ? 0 : r.line);
-        continue;
-      }
-      if (auto target = pageIndex.find(key2); r.link && target != pageIndex.end())
-        linksOf[i].push_back(target->second);
-    }
-  }
-  // Pages go by name: a name given twice is one page to the reader.
-  const std::size_t first = pageIndex.at(platform::asciiLowerCopy(p.files[*start].name));
-  std::set<std::size_t> reached{first};
-  std::deque<std::size_t> queue{first};
-  while (!queue.empty()) {
-    const std::size_t page = queue.front();
-    queue.pop_front();
-    for (std::size_t next : linksOf[page])
-      if (reached.insert(next).second) queue.push_back(next);
-  }
-  for (const auto& [key, i] : pageIndex)
-    if (!reached.count(i))
-      d.warning(manifest, "no page leads to " + p.files[i].name + " from the start page " +
-                              p.files[*start].name);
+  PageLinks linksOf = checkReferences(p, pageIndex, names, places, d);
+  warnUnreached(p, pageIndex, linksOf, *start, manifest, d);
 }
 
 }  // namespace mergetool
