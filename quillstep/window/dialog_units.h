@@ -2,7 +2,7 @@
 
 namespace quillstep {
 
-// Dialog templates give sizes in dialog units of their font (8-point
+// The windows' layouts are given in dialog units of their font (8-point
 // "MS Shell Dlg": 6 by 13 pixels a character at 96 dots per inch); a
 // horizontal unit is a quarter of a character's width, a vertical one an
 // eighth of its height, rounded to the nearest pixel.

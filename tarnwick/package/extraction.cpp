@@ -21,15 +21,15 @@ std::string messageFor(const ViewerFailure& failure) {
     case ViewerError::NoFiles:
       return kNoFiles;
     case ViewerError::FileUnreadable:
-      return "Unable to read file: " + failure.detail;
+      return kFileUnreadablePrefix + failure.detail;
     case ViewerError::TableDamaged:
-      return "This ebook is damaged and cannot be opened. " + failure.detail;
+      return kTableDamagedPrefix + failure.detail;
     case ViewerError::TempFilesNotCreated:
       return kTempFilesNotCreated;
     case ViewerError::InsufficientMemory:
       return kInsufficientMemory;
     case ViewerError::FileNotWritten:
-      return "Failed to write file " + failure.detail;
+      return kFileNotWrittenPrefix + failure.detail;
     case ViewerError::NoHtmlFile:
       return kNoHtmlFile;
     case ViewerError::StubNotMergedAtExit:

@@ -1,7 +1,9 @@
 #pragma once
 
-// Every text the viewer shows in a message box or dialog title, as the reader
-// sees it.
+// The texts of the viewer's message boxes and dialog titles, as the reader
+// sees them. The terms of use have their own file (viewer/terms.cpp), and
+// the reasons a file table is refused, which follow kTableDamagedPrefix,
+// are worked out where the table is checked.
 
 namespace tarnwick {
 
@@ -15,6 +17,10 @@ inline constexpr char kInsufficientMemory[] = "Insufficient memory";
 inline constexpr char kNoHtmlFile[] = "No HTML file in ebook";
 inline constexpr char kStubNotMergedAtExit[] = "Stub not merged with form files";
 inline constexpr char kNoFilesAtExit[] = "There are no image files in the package";
+// Followed by the path, or by the reason the file table cannot be used.
+inline constexpr char kFileUnreadablePrefix[] = "Unable to read file: ";
+inline constexpr char kTableDamagedPrefix[] = "This ebook is damaged and cannot be opened. ";
+inline constexpr char kFileNotWrittenPrefix[] = "Failed to write file ";
 
 // The branding record does not match its integrity value.
 inline constexpr char kBrandingCheckFailure[] = "Branding check failure (software corrupted)";

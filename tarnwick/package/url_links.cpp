@@ -137,7 +137,7 @@ class RebuiltText {
   std::size_t m_consumed = 0;  // input bytes m_out stands for
 };
 
-// One pass of the conversion for one key ("www." or "http:"). The input's
+// One pass of the conversion for one key ("www." or "http://"). The input's
 // lower-case copy and pattern positions are worked out once.
 std::string convertPass(const std::string& text, std::string_view key) {
   std::string low(text.size(), '\0');

@@ -580,12 +580,14 @@ TEST_F(RunningViewer, AStopDuringExtractionRemovesWhatWasExtracted) {
 TEST_F(RunningViewer, AStopWhileTheTermsAreAskedEndsBeforeAnyFolder) {
   setTerms("Asking", 0);
   launch(merge("Asking", 0));
-  // The terms box, a window of the program's named after the ebook, is up.
-  const auto termsShown = [] {
+  // The terms box is up: named after the ebook like the main window, which
+  // shows first, it is the program's second visible window of that name.
+  const auto termsShown = [this] {
     QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", "^Asking$"});
+    search.start("xdotool", {"search", "--onlyvisible", "--pid",
+                             QString::number(process_.processId()), "--name", "^Asking$"});
     return search.waitForFinished(5000) && search.exitCode() == 0 &&
-           !search.readAllStandardOutput().trimmed().isEmpty();
+           search.readAllStandardOutput().trimmed().split('\n').size() >= 2;
   };
   ASSERT_TRUE(gui_test::waitUntil(termsShown, 30000));
   EXPECT_EQ(stop(), 1);

@@ -17,7 +17,6 @@ class ScriptedPrompts : public Prompts {
   ~ScriptedPrompts() override { setPrompts(nullptr); }
 
   void answerNext(PromptAnswer a) { answers_.push_back(a); }
-  // A path to return from the next file dialog; nothing means Cancel.
   // Where the next print goes (a PDF file); nothing means Cancel.
   void printNextTo(const std::optional<QString>& pdf) {
     prints_.push_back(pdf.value_or(QString()));
@@ -25,6 +24,7 @@ class ScriptedPrompts : public Prompts {
   int printRequests() const { return printRequests_; }
   // The window the last print dialog belonged to.
   QWidget* printOwner() const { return printOwner_; }
+  // A path to return from the next file dialog; nothing means Cancel.
   void chooseNext(const std::optional<QString>& path) {
     files_.push_back(path.value_or(QString()));
   }

@@ -39,7 +39,13 @@ bool makeFullDevice(const std::filesystem::path& at);
 bool isFullDevice(const std::filesystem::path& at);
 
 // Makes a link to a file at `link`, leading to `target` (which need not
-// exist). False where the user may not make links; tests then skip.
+// exist). False when it cannot; only where users may be refused links
+// (Windows, outside developer mode) do tests then skip.
 bool makeFileLink(const std::filesystem::path& link, const std::filesystem::path& target);
+#ifdef _WIN32
+inline constexpr bool kLinksMayBeRefused = true;
+#else
+inline constexpr bool kLinksMayBeRefused = false;
+#endif
 
 }  // namespace testing_support

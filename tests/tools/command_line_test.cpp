@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
+
+#include "platform/os/temp_folder.h"
 
 namespace {
 
@@ -52,6 +55,37 @@ TEST(CommandLine, TheInstalledStubIsFoundFromTheCommandsOwnFolder) {
   EXPECT_EQ(stub.parent_path().filename(), "quillstep");
   EXPECT_EQ(stub.parent_path().parent_path().filename(), "lib");
   EXPECT_EQ(stub.string().find(".."), std::string::npos);
+}
+
+TEST(CommandLine, ATryThatCannotStartLeavesNoFolderBehind) {
+  // No stub is installed where this command looks for one, and none is given:
+  // the try stops before anything is made in the private folder.
+  packtool::AuthoringCommand command;
+  command.name = "leftover-check";
+  command.usage = "";
+  command.help = "";
+  command.stubFromBin = "no-such-folder/no-such-stub";
+  command.stubKind = "program";
+  command.checks = true;
+  bool built = false;
+  command.build = [&built](const CommandOptions&, const std::filesystem::path&,
+                           packtool::Diagnostics&) -> packtool::BuildResult {
+    built = true;
+    return std::string("built");
+  };
+  const auto temp = platform::userTempFolder();
+  ASSERT_TRUE(temp);
+  const auto tries = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(*temp))
+      count += entry.path().filename().string().rfind("leftover-check-try-", 0) == 0;
+    return count;
+  };
+  const int before = tries();
+  const char* argv[] = {"leftover-check", "--run", "--manifest", "m.json"};
+  EXPECT_EQ(packtool::runAuthoringCommand(command, 4, argv), packtool::kExitBadInput);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(tries(), before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/packwriter/quillstep_package_writer.h"
 #include "platform/os/name_text.h"
+#include "tools/packwriter/record_filler.h"
 
 #include <cstring>
 #include <functional>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "quillstep/package/package_blocks.h"
-#include "tools/packwriter/record_filler.h"
+#include "tools/packwriter/write_result.h"
 
 namespace packwriter {
 

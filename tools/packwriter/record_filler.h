@@ -1,7 +1,7 @@
 #pragma once
 
-// What both package writers share: why a write failed, and the filler that
-// writes one record's fields and keeps the first text that does not fit.
+// Writes one record's fields for either package writer, keeping the first
+// text that does not fit so the failure names its field.
 
 #include <cstdint>
 #include <span>
@@ -9,21 +9,9 @@
 
 #include "platform/base/byte_io.h"
 #include "platform/base/result.h"
+#include "tools/packwriter/write_result.h"
 
 namespace packwriter {
-
-enum class WriteError {
-  TextTooLong,        // a text is longer than its field; the detail names the field
-  NoRecipe,           // a wizard without its recipe text
-  TooLarge,           // more files or bytes than the layout can address
-  StubUnreadable,     // the stub cannot be read
-  StubNotRecognized,  // the stub lacks a record, or holds one twice
-  FileUnreadable,     // a file to be packed cannot be read; the detail names it
-  OutputUnwritable,   // the output cannot be written
-};
-
-template <typename T>
-using WriteResult = platform::Result<T, WriteError>;
 
 class RecordFiller {
  public:

@@ -1,5 +1,6 @@
 #include "tools/packwriter/tarnwick_package_writer.h"
 #include "platform/os/name_text.h"
+#include "tools/packwriter/record_filler.h"
 
 #include <algorithm>
 #include <cstring>

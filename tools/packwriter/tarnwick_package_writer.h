@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/packwriter/record_filler.h"
+#include "tools/packwriter/write_result.h"
 
 namespace packwriter {
 
