@@ -1,7 +1,9 @@
-// Start-up of the two programs against a bare web view, whole process: from
-// the launch until the first page reports complete (the FIRST_PAGE_MARK_FD
-// line, see platform/qt/first_page_mark.h). Each example is compared with
-// the bare program showing one local page in a window of the example's size
+// Start-up and memory of the two programs against a bare web view, whole
+// process: the time from the launch until the first page reports complete
+// (the FIRST_PAGE_MARK_FD line, see platform/qt/first_page_mark.h), then,
+// once the program is idle, the proportional set size of its process tree
+// (the program and the engine's helpers). Each example is compared with the
+// bare program showing one local page in a window of the example's size
 // (the wizard's own size; the ebook maximized). All four are launched in
 // turn, each in a fresh TMPDIR and settings folder; medians and ratios are
 // printed at the end. Figures are reported, not asserted.
@@ -43,7 +45,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kGoal = 1.15;
+constexpr double kTimeGoal = 1.10;
+constexpr double kMemoryGoal = 1.10;
 constexpr int kMarkFd = 3;  // where each program finds the mark socket
 
 struct Subject {
@@ -53,6 +56,8 @@ struct Subject {
   std::optional<std::size_t> baseline;  // the subject it is compared with
   std::vector<double> seconds;
   std::vector<double> cpuSeconds;
+  std::vector<double> pssMiB;
+  std::vector<double> processes;
 };
 
 struct Options {
@@ -223,9 +228,75 @@ double groupCpuSeconds(pid_t group) {
   return total;
 }
 
+// The program and every process descended from it, from the parents /proc
+// gives.
+std::vector<pid_t> processTree(pid_t root) {
+  std::vector<std::pair<pid_t, pid_t>> parentOf;  // (pid, parent)
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat) || stat.rfind(')') == std::string::npos) continue;
+    // After the command's closing parenthesis: state ppid ...
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string state;
+    long parent = 0;
+    fields >> state >> parent;
+    parentOf.emplace_back(static_cast<pid_t>(std::atol(name.c_str())), static_cast<pid_t>(parent));
+  }
+  std::vector<pid_t> tree{root};
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (const auto& [pid, parent] : parentOf)
+      if (parent == tree[i]) tree.push_back(pid);
+  return tree;
+}
+
+// The proportional set size of a process in KiB (its own pages in full,
+// shared ones divided among their sharers), or 0 once it has gone.
+double pssKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Pss:", 0) == 0) return std::atof(line.c_str() + 4);
+  return 0;
+}
+
+struct Memory {
+  double pssMiB;
+  int processes;
+};
+
+// Once the first page is complete, waits until the program and its helpers
+// are idle (less than a tenth of a processor over 250 ms, at most 10 s) and
+// then adds up the tree's proportional set sizes: what the program costs the
+// machine, each shared page counted once.
+Memory idleMemory(pid_t pid) {
+  using namespace std::chrono_literals;
+  constexpr auto kWindow = 250ms;
+  const auto until = Clock::now() + 10s;
+  std::this_thread::sleep_for(500ms);
+  double before = groupCpuSeconds(pid);
+  while (Clock::now() < until) {
+    std::this_thread::sleep_for(kWindow);
+    const double now = groupCpuSeconds(pid);
+    if (now - before < 0.1 * std::chrono::duration<double>(kWindow).count()) break;
+    before = now;
+  }
+  Memory m{0, 0};
+  for (pid_t p : processTree(pid)) {
+    const double kib = pssKiB(p);
+    if (kib <= 0) continue;
+    m.pssMiB += kib / 1024;
+    ++m.processes;
+  }
+  return m;
+}
+
 struct Launch {
   double seconds;     // from the launch to the first page's mark
   double cpuSeconds;  // processor time of the program and its helpers by then
+  Memory memory;      // once idle after the mark
 };
 
 // One launch, timed until the first page's mark. The program is ended with
@@ -286,6 +357,8 @@ Launch launchOnce(const Subject& subject, const fs::path& runFolder, const Optio
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpuSeconds = groupCpuSeconds(pid);
+  const bool marked = line.rfind("first-page ok ", 0) == 0;
+  const Memory memory = marked ? idleMemory(pid) : Memory{0, 0};
   ::close(sockets[0]);
 
   ::kill(pid, SIGTERM);
@@ -298,7 +371,7 @@ Launch launchOnce(const Subject& subject, const fs::path& runFolder, const Optio
   waitForGroup(pid, std::chrono::seconds(10));
   gGroup = 0;
 
-  if (line.rfind("first-page ok ", 0) != 0) {
+  if (!marked) {
     std::string why = line.empty() ? "no mark within " + std::to_string(options.timeoutSeconds) +
                                          " s, or the program ended first"
                                    : "mark: " + line.substr(0, line.find('\n'));
@@ -308,7 +381,7 @@ Launch launchOnce(const Subject& subject, const fs::path& runFolder, const Optio
     fail(subject.label + " ended abnormally\n" + tail(log, 20));
   std::error_code ec;
   fs::remove_all(runFolder, ec);
-  return {seconds, cpuSeconds};
+  return {seconds, cpuSeconds, memory};
 }
 
 double median(std::vector<double> v) {
@@ -389,8 +462,10 @@ int main(int argc, char** argv) {
   subjects[3].termsTitle = QString::fromUtf8(ebookTitle(options.ebookManifest));
   subjects[3].baseline = 2;
 
-  std::printf("Launch to first page complete, %d runs each, in turn (display %s)\n", options.runs,
-              std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "wayland");
+  std::printf(
+      "Launch to first page complete, then memory once idle, %d runs each, in turn "
+      "(display %s)\n",
+      options.runs, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "wayland");
   int launch = 0;
   const auto runFolder = [&] { return root / ("run" + std::to_string(launch++)); };
   // One unmeasured round: the first start of each reads its files from disk.
@@ -404,9 +479,11 @@ int main(int argc, char** argv) {
       const Launch l = launchOnce(s, runFolder(), options);
       s.seconds.push_back(l.seconds);
       s.cpuSeconds.push_back(l.cpuSeconds);
+      s.pssMiB.push_back(l.memory.pssMiB);
+      s.processes.push_back(l.memory.processes);
     }
     for (const Subject& s : subjects)
-      std::printf("  %s %.3f s", s.label.c_str(), s.seconds.back());
+      std::printf("  %s %.3f s %.0f MiB", s.label.c_str(), s.seconds.back(), s.pssMiB.back());
     std::printf("\n");
     std::fflush(stdout);
   }
@@ -414,32 +491,37 @@ int main(int argc, char** argv) {
   fs::remove_all(root, ec);
 
   // The processor time is a hint of where a difference comes from; the
-  // figures that count are the times to the first page.
-  std::printf("\n%-20s %10s %10s %10s %14s\n", "program", "median", "fastest", "slowest",
-              "median CPU");
+  // figures that count are the times to the first page and the memory.
+  std::printf("\n%-20s %10s %10s %10s %14s %12s %10s\n", "program", "median", "fastest", "slowest",
+              "median CPU", "median PSS", "processes");
   for (const Subject& s : subjects)
-    std::printf("%-20s %9.3fs %9.3fs %9.3fs %13.2fs\n", s.label.c_str(), median(s.seconds),
-                *std::min_element(s.seconds.begin(), s.seconds.end()),
-                *std::max_element(s.seconds.begin(), s.seconds.end()), median(s.cpuSeconds));
+    std::printf("%-20s %9.3fs %9.3fs %9.3fs %13.2fs %8.1f MiB %10.0f\n", s.label.c_str(),
+                median(s.seconds), *std::min_element(s.seconds.begin(), s.seconds.end()),
+                *std::max_element(s.seconds.begin(), s.seconds.end()), median(s.cpuSeconds),
+                median(s.pssMiB), median(s.processes));
 
   // The runs in three consecutive series, to show whether a ratio holds.
   const std::size_t n = static_cast<std::size_t>(options.runs);
   const std::size_t series = n >= 9 ? 3 : 1;
-  std::vector<bench::RatioFigure> figures;
-  for (const Subject& s : subjects) {
-    if (!s.baseline) continue;
-    const Subject& bare = subjects[*s.baseline];
-    bench::RatioFigure f{s.label + " / " + bare.label + " (medians)",
-                         median(s.seconds) / median(bare.seconds),
-                         kGoal,
-                         {}};
-    for (std::size_t k = 0; k < series; ++k) {
-      const std::size_t from = n * k / series, to = n * (k + 1) / series;
-      f.series.push_back(median(slice(s.seconds, from, to)) /
-                         median(slice(bare.seconds, from, to)));
+  const auto ratios = [&](std::vector<double> Subject::*figure, double goal) {
+    std::vector<bench::RatioFigure> figures;
+    for (const Subject& s : subjects) {
+      if (!s.baseline) continue;
+      const Subject& bare = subjects[*s.baseline];
+      bench::RatioFigure f{s.label + " / " + bare.label + " (medians)",
+                           median(s.*figure) / median(bare.*figure),
+                           goal,
+                           {}};
+      for (std::size_t k = 0; k < series; ++k) {
+        const std::size_t from = n * k / series, to = n * (k + 1) / series;
+        f.series.push_back(median(slice(s.*figure, from, to)) /
+                           median(slice(bare.*figure, from, to)));
+      }
+      figures.push_back(std::move(f));
     }
-    figures.push_back(std::move(f));
-  }
-  bench::printRatios("ratio", figures);
+    return figures;
+  };
+  bench::printRatios("time ratio", ratios(&Subject::seconds, kTimeGoal));
+  bench::printRatios("memory ratio", ratios(&Subject::pssMiB, kMemoryGoal));
   return 0;
 }
