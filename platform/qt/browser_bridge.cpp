@@ -1,6 +1,8 @@
 #include "platform/qt/browser_bridge.h"
 
 #include <chrono>
+#include <filesystem>
+#include <string_view>
 
 #include <QApplication>
 #include <QFile>
@@ -16,9 +18,11 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "platform/os/file_io.h"
 #include "platform/qt/code_page.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/first_page_mark.h"
+#include "platform/qt/native_path.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initBridgeResources() {
@@ -93,9 +97,38 @@ bool isLoadable(const QUrl& url) {
   return false;
 }
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// Pages larger than this, which no wizard of sense makes, load as they stand.
+constexpr std::uintmax_t kMaxRelabelledBytes = std::uintmax_t{64} << 20;
+
+// Rewrites the local page at `path`, whose text is in `charset`, as UTF-8
+// behind a byte-order mark, which the engine honours before any charset it
+// would guess or the page declares. A page that starts with the mark was
+// rewritten before (the pages of the program's making never start so). A
+// page that cannot be read or rewritten is left as it is.
+void relabelAsUtf8(const std::filesystem::path& path, const QString& charset) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxRelabelledBytes) return;
+  const auto bytes = readWholeFile(path);
+  if (!bytes) return;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (text.starts_with(kUtf8ByteOrderMark)) return;
+  const CodePage codePage(charset.toStdString());
+  std::string utf8(kUtf8ByteOrderMark);
+  if (codePage.isUtf8()) {
+    utf8 += text;
+  } else {
+    const QByteArray converted = codePage.toUnicode(text).toUtf8();
+    utf8.append(converted.constData(), static_cast<std::size_t>(converted.size()));
+  }
+  writeWholeFile(path, utf8);
+}
+
 }  // namespace
 
-BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows) : QWebEnginePage(parent) {
+BrowserPage::BrowserPage(QObject* parent, NewWindows newWindows, QWebEngineProfile* profile)
+    : QWebEnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), parent) {
   // Package pages are as trusted as the program: like any browser, they show
   // web-hosted images and frames and follow redirects to the web. Web pages
   // themselves still cannot read local files; the engine refuses that.
@@ -272,16 +305,8 @@ void BrowserBridge::navigate(const QUrl& url) {
 }
 
 void BrowserBridge::navigateInCharset(const QUrl& url, const QString& charset) {
-  // The engine takes content from memory as a data address of at most
-  // 2 MiB, in base64: four characters for every three bytes.
-  constexpr qint64 kMaxContentBytes = 1500 * 1000;
-  QFile file(url.toLocalFile());
-  if (!url.isLocalFile() || file.size() > kMaxContentBytes || !file.open(QIODevice::ReadOnly))
-    return navigate(url);
-  const QByteArray bytes = file.readAll();
-  if (!firstPage_) firstPage_ = url;
-  leave(url);
-  page_->setContent(bytes, QStringLiteral("text/html;charset=") + charset, url);
+  if (url.isLocalFile()) relabelAsUtf8(platform::pathFromQString(url.toLocalFile()), charset);
+  navigate(url);
 }
 
 void BrowserBridge::showHtml(const QString& html, const QUrl& baseUrl) {

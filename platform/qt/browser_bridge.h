@@ -33,8 +33,11 @@ class BrowserPage : public QWebEnginePage {
   // Whether local files may open in new windows: yes for the package's own
   // pages, no for pages that may have come from the web.
   enum class NewWindows { WebAndLocalFiles, WebOnly };
-  // `parent` is the view: the user's input is watched in it.
-  explicit BrowserPage(QObject* parent, NewWindows newWindows = NewWindows::WebAndLocalFiles);
+  // `parent` is the view: the user's input is watched in it. Without a
+  // profile, the page takes the default one, which the program's own pages
+  // share (and with it their renderer, see argumentsSharingRenderers).
+  explicit BrowserPage(QObject* parent, NewWindows newWindows = NewWindows::WebAndLocalFiles,
+                       QWebEngineProfile* profile = nullptr);
   ~BrowserPage() override;
   void setNavigationHook(NavigationHook hook) { hook_ = std::move(hook); }
 
@@ -111,12 +114,14 @@ class BrowserBridge : public QObject {
   // The first address a bridge navigates to is its first page: when that
   // load ends, the start-up mark is written (see first_page_mark.h).
   void navigate(const QUrl& url);
-  // Shows a local HTML page whose text is in `charset`, as a server that
-  // names the charset would: an unlabelled local page otherwise has its
-  // charset guessed by the engine, which goes wrong for pages that are
-  // nearly all ASCII. The page keeps its file address, so its links and
-  // images resolve as ever. A page too large to hand over from memory, or
-  // one that cannot be read, is loaded from its file.
+  // Shows a local HTML page whose text is in `charset`, read in that
+  // charset: an unlabelled local page otherwise has its charset guessed by
+  // the engine, which goes wrong for pages that are nearly all ASCII. The
+  // page is rewritten in place as UTF-8 behind a byte-order mark and loaded
+  // from its file, so it keeps its address (its links and images resolve as
+  // ever) and shares a renderer with the program's other local pages, which
+  // a page handed over from memory never does. A page that cannot be
+  // rewritten, or one over 64 MiB, is loaded as it stands.
   void navigateInCharset(const QUrl& url, const QString& charset);
   // Shows HTML held in memory; relative links resolve against baseUrl.
   void showHtml(const QString& html, const QUrl& baseUrl);

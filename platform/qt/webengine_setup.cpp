@@ -16,4 +16,16 @@ void prepareApplication() {
   QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
 }
 
+std::vector<char*> argumentsSharingRenderers(int argc, char** argv) {
+  // The engine takes what follows this mark as its own command line; kept
+  // off the environment, so that nothing the program starts inherits it.
+  static char webEngineArgs[] = "--webEngineArgs";
+  static char processPerSite[] = "--process-per-site";
+  std::vector<char*> arguments(argv, argv + argc);
+  arguments.push_back(webEngineArgs);
+  arguments.push_back(processPerSite);
+  arguments.push_back(nullptr);
+  return arguments;
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include "platform/os/file_io.h"
@@ -25,12 +26,19 @@ namespace quillstep {
 CAdDialog::CAdDialog(AdUpdater& updater)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
       m_updater(updater),
-      m_close(new QPushButton(QStringLiteral("Close"), this)) {
+      m_close(new QPushButton(QStringLiteral("Close"), this)),
+      // The advert may show pages from the web, and cached ones that came
+      // from it: a profile of their own keeps them out of the renderer that
+      // the program's own pages share.
+      m_profile(new QWebEngineProfile(this)) {
   m_close->setDefault(true);
   connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-CAdDialog::~CAdDialog() = default;
+CAdDialog::~CAdDialog() {
+  // A page goes before its profile.
+  delete m_browser;
+}
 
 void CAdDialog::setPackage(const std::filesystem::path& exe, const PackageHeader& header,
                            const std::filesystem::path& temp, QWidget* owner) {
@@ -61,7 +69,8 @@ void CAdDialog::createView() {
   m_browser = new QWebEngineView(this);
   // The page may have come from the web: the new windows it asks for go to
   // the user's browser only for web and mail addresses.
-  auto* page = new platform::BrowserPage(m_browser, platform::BrowserPage::NewWindows::WebOnly);
+  auto* page =
+      new platform::BrowserPage(m_browser, platform::BrowserPage::NewWindows::WebOnly, m_profile);
   page->setUrlRequestInterceptor(m_guard);
   m_browser->setPage(page);
   m_browser->setContextMenuPolicy(Qt::NoContextMenu);

@@ -8,6 +8,7 @@
 #include "quillstep/package/package_image.h"
 
 class QPushButton;
+class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
@@ -69,6 +70,7 @@ class CAdDialog : public QDialog {
   QWebEngineView* m_browser = nullptr;
   QPushButton* m_close;
   platform::LocalFileGuard* m_guard = nullptr;
+  QWebEngineProfile* m_profile;
 };
 
 }  // namespace quillstep

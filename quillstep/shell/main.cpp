@@ -6,7 +6,9 @@
 
 int main(int argc, char** argv) {
   platform::prepareApplication();
-  QApplication app(argc, argv);
+  std::vector<char*> arguments = platform::argumentsSharingRenderers(argc, argv);
+  int count = static_cast<int>(arguments.size()) - 1;
+  QApplication app(count, arguments.data());
   platform::quitEventLoopOnTerminationSignals();
   return quillstep::QuillstepApp().initInstance();
 }

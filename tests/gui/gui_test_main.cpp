@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/qt/webengine_setup.h"
 
@@ -24,7 +25,11 @@ int main(int argc, char** argv) {
 
   platform::prepareApplication();
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  QApplication app(argc, argv);
+  // The process model the programs run under: Quillstep's local views share
+  // one renderer (Tarnwick's single view is the same either way).
+  std::vector<char*> arguments = platform::argumentsSharingRenderers(argc, argv);
+  int count = static_cast<int>(arguments.size()) - 1;
+  QApplication app(count, arguments.data());
   testing::InitGoogleTest(&argc, argv);
   const int rc = RUN_ALL_TESTS();
   std::string cleanup = "rm -rf '" + home + "'";

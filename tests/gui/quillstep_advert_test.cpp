@@ -551,6 +551,34 @@ TEST_F(MainWindowPromotion, AnAdvertShownOnlyAtCloseStillRefreshesItsCache) {
   EXPECT_NE(readText(cached).find("<p>fresh</p>"), std::string::npos);
 }
 
+TEST_F(MainWindowPromotion, PackagePagesShareARendererThatTheAdvertNeverJoins) {
+  // The advert may show pages from the web, and cached ones that came from
+  // it; the step pages and the footer are the package's own.
+  auto p = withAdvert(false, true);
+  p.trailer.customTextEnabled = true;
+  p.trailer.customText = "Made here";
+  auto dlg = open(p);
+  ASSERT_TRUE(dlg->initDialog());
+  dlg->show();
+  const auto rendererOf = [](QWebEngineView* view) { return view->page()->renderProcessPid(); };
+  QWebEngineView* step = dlg->browser()->view();
+  ASSERT_TRUE(gui_test::waitUntil([&] {
+    return dlg->footer()->isVisible() && rendererOf(step) > 0 && rendererOf(dlg->footer()) > 0;
+  }));
+  const qint64 shared = rendererOf(step);
+  EXPECT_EQ(rendererOf(dlg->footer()), shared);
+  qint64 advert = 0;
+  whileModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<CAdDialog*>(modal);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(gui_test::waitUntil([&] { return rendererOf(dialog->view()) > 0; }));
+    advert = rendererOf(dialog->view());
+  });
+  dlg->close();  // the advert at close
+  EXPECT_GT(advert, 0);
+  EXPECT_NE(advert, shared);
+}
+
 TEST_F(MainWindowPromotion, AboutFooterAndBuilderLink) {
   auto p = testing_support::sampleWizard();
   p.settings.builderLink = true;
