@@ -27,5 +27,6 @@ set(CPACK_STRIP_FILES ON)
 # helper process); the platform plugins and the desktop commands are no
 # libraries of theirs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils")
+# libcurl is loaded when a request is made, so the package tools do not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils, libcurl4 (>= 7.85.0)")
 include(CPack)

@@ -1,6 +1,6 @@
 #include "platform/net/http_get.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #endif
 
-#include <mutex>
 #include <optional>
 
 #include "platform/os/file_io.h"
@@ -19,9 +18,9 @@ namespace platform {
 
 namespace {
 
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The library, once perform has found it there.
+const CurlLibrary& lib() {
+  return *curlLibrary();
 }
 
 // Where the body goes, and why a transfer was ended from our side.
@@ -66,16 +65,16 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
 // Whether the address curl is about to request (the first one, or where a
 // redirect leads) passes the same rules as the address we were given.
 bool requestableUrl(const char* url) {
-  CURLU* parts = curl_url();
+  CURLU* parts = lib().url();
   if (!parts) return false;
   bool allowed = false;
   char* scheme = nullptr;
   char* host = nullptr;
   char* port = nullptr;
-  if (curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK &&
-      curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-      curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+  if (lib().urlSet(parts, CURLUPART_URL, url, 0) == CURLUE_OK &&
+      lib().urlGet(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      lib().urlGet(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      lib().urlGet(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
     const std::string_view s(scheme);
     // The same rule as for an address given directly, port and all; an IPv6
     // literal keeps its brackets here and is refused, as it is there.
@@ -83,10 +82,10 @@ bool requestableUrl(const char* url) {
     hostPort.append(1, ':').append(port);
     allowed = (s == "http" || s == "https") && requestableHost(hostPort);
   }
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(port);
-  curl_url_cleanup(parts);
+  lib().free(scheme);
+  lib().free(host);
+  lib().free(port);
+  lib().urlCleanup(parts);
   return allowed;
 }
 
@@ -100,7 +99,7 @@ curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) {
   else if (address->family == AF_INET6 && address->addrlen >= sizeof(sockaddr_in6))
     port = ntohs(reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_port);
   char* url = nullptr;
-  curl_easy_getinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &url);
+  lib().easyGetinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &url);
   if (!requestablePort(port) || !url || !requestableUrl(url)) {
     sink->hopRefused = true;
     return CURL_SOCKET_BAD;
@@ -114,7 +113,7 @@ curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) {
 int beforeRequest(void* user, char*, char*, int, int) {
   auto* sink = static_cast<Sink*>(user);
   char* url = nullptr;
-  curl_easy_getinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &url);
+  lib().easyGetinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &url);
   if (url && requestableUrl(url)) return CURL_PREREQFUNC_OK;
   sink->hopRefused = true;
   return CURL_PREREQFUNC_ABORT;
@@ -136,43 +135,43 @@ constexpr long kPieceBytes = 10240;
 // The address has been checked (requestableAddress).
 Result<Done, HttpError> perform(std::string_view host, std::string_view path, Sink& sink,
                                 const HttpGetOptions& options) {
-  initialiseOnce();
-  CURL* curl = curl_easy_init();
+  if (!curlLibrary()) return fail(HttpError::NotReached, "libcurl cannot be loaded");
+  CURL* curl = lib().easyInit();
   if (!curl) return fail(HttpError::NotReached);
   const std::string url = "http://" + std::string(host) + std::string(path);
   // The request carries the host and the user agent, nothing else.
-  curl_slist* headers = curl_slist_append(nullptr, "Accept:");
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_slist* headers = lib().slistAppend(nullptr, "Accept:");
+  lib().easySetopt(curl, CURLOPT_URL, url.c_str());
   // The body arrives in pieces of at most this size.
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kPieceBytes);
+  lib().easySetopt(curl, CURLOPT_BUFFERSIZE, kPieceBytes);
   // curl's own words on a failure say more than its code's name.
   char reason[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options.maxRedirects);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+  lib().easySetopt(curl, CURLOPT_ERRORBUFFER, reason);
+  lib().easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib().easySetopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
+  lib().easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib().easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib().easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib().easySetopt(curl, CURLOPT_MAXREDIRS, options.maxRedirects);
+  lib().easySetopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+  lib().easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib().easySetopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+  lib().easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib().easySetopt(curl, CURLOPT_WRITEFUNCTION, receive);
+  lib().easySetopt(curl, CURLOPT_WRITEDATA, &sink);
+  lib().easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib().easySetopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+  lib().easySetopt(curl, CURLOPT_XFERINFODATA, &sink);
   sink.curl = curl;
-  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
-  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, beforeRequest);
-  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &sink);
-  const CURLcode code = curl_easy_perform(curl);
+  lib().easySetopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+  lib().easySetopt(curl, CURLOPT_OPENSOCKETDATA, &sink);
+  lib().easySetopt(curl, CURLOPT_PREREQFUNCTION, beforeRequest);
+  lib().easySetopt(curl, CURLOPT_PREREQDATA, &sink);
+  const CURLcode code = lib().easyPerform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  lib().easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib().slistFreeAll(headers);
+  lib().easyCleanup(curl);
 
   if (sink.cancel && sink.cancel->load()) return fail(HttpError::Cancelled);
   if (sink.hopRefused) return fail(HttpError::BadAddress, "a redirect led to a refused address");
@@ -180,7 +179,7 @@ Result<Done, HttpError> perform(std::string_view host, std::string_view path, Si
   if (sink.writeFailed) return fail(HttpError::FileUnwritable);
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.textFull)) {
     if (code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR) return fail(HttpError::Incomplete);
-    return fail(HttpError::NotReached, reason[0] ? reason : curl_easy_strerror(code));
+    return fail(HttpError::NotReached, reason[0] ? reason : lib().easyStrerror(code));
   }
   if (status < 200 || status > 299) return fail(HttpError::Status, std::to_string(status));
   return Done{};
