@@ -7,12 +7,17 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "platform/base/stop_request.h"
 #include "platform/os/file_io.h"
+#include "platform/os/freed_memory.h"
 #include "platform/os/temp_folder.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
@@ -47,6 +52,8 @@ namespace quillstep {
 
 namespace {
 constexpr char kFooterFileName[] = "brd_custom.html";
+// How long after the first page is ready the footer waits for it to complete.
+constexpr std::chrono::milliseconds kFooterWait{1000};
 // A run's folder in the temporary folder: this and six random characters.
 constexpr char kRunFolderPrefix[] = "vlt_run-";
 }  // namespace
@@ -170,16 +177,22 @@ void CQuillstepDlg::applyWindowSettings() {
 }
 
 void CQuillstepDlg::deferUntilFirstPage() {
-  // The footer strip is a web view of its own, which starts a renderer process
-  // of its own once shown: it comes once the first step's page is ready,
-  // rather than competing with that page for the processor.
+  // The footer strip is a web view of its own, whose page shares the step
+  // pages' renderer: it loads once the first step's page is complete, rather
+  // than slowing that page down, or a moment after the page is ready when a
+  // picture from a slow server holds its completion up.
   if (m_package.trailer.customTextEnabled() || m_package.settings.builderLink()) {
+    auto shown = std::make_shared<bool>(false);
+    const auto showFooter = [this, shown] {
+      if (std::exchange(*shown, true)) return;
+      m_footer->load(platform::fileUrlOf(m_runFolder / kFooterFileName));
+      m_footer->show();
+    };
+    connect(m_browser, &platform::BrowserBridge::documentComplete, m_footer, showFooter,
+            Qt::SingleShotConnection);
     connect(
         m_browser, &platform::BrowserBridge::documentReady, m_footer,
-        [this] {
-          m_footer->load(platform::fileUrlOf(m_runFolder / kFooterFileName));
-          m_footer->show();
-        },
+        [this, showFooter] { QTimer::singleShot(kFooterWait, m_footer, showFooter); },
         Qt::SingleShotConnection);
   }
   // The print window stays hidden and loads nothing until the first print;
@@ -189,6 +202,8 @@ void CQuillstepDlg::deferUntilFirstPage() {
       m_browser, &platform::BrowserBridge::documentComplete, this,
       [this] {
         if (!m_printHelper) m_printHelper = std::make_unique<CDialogPrint>(this);
+        // What reading the package and building the pages took is free now.
+        platform::releaseFreedMemory();
       },
       Qt::SingleShotConnection);
 }

@@ -273,11 +273,17 @@ TEST(QuillstepDialog, NextAndBackWorkWhileAPictureOfThePageNeverArrives) {
   const std::string picture = "<img src=\"" + server.url("/banner.png") + "\">";
   p.fields[0].prompt = picture + "Who is it for?";
   p.fields[1].prompt = picture + "What do you want to say?";
+  p.trailer.customTextEnabled = true;
+  p.trailer.customText = "Made here";
   CQuillstepDlg dlg(packOnStub(dir, p));
   ASSERT_TRUE(dlg.initDialog());
   dlg.show();
   QWebEngineView* view = dlg.browser()->view();
   ASSERT_TRUE(gui_test::waitUntil([&] { return view->url().toString().endsWith("_step0.html"); }));
+  // The footer, which waits for the first page to complete, does not wait
+  // for ever.
+  EXPECT_TRUE(gui_test::waitUntil(
+      [&] { return gui_test::pageText(dlg.footer()).contains("Made here"); }, 5000));
   ASSERT_TRUE(gui_test::waitUntil([&] {
     return gui_test::evaluate(view, "document.getElementById('button_next') !== null").toBool();
   }));
