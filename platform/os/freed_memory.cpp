@@ -1,5 +1,8 @@
 #include "platform/os/freed_memory.h"
 
+// A C library header first: it is what says whether this is glibc.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

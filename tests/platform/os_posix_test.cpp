@@ -3,15 +3,50 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <vector>
 
 #include "platform/os/file_io.h"
+#include "platform/os/freed_memory.h"
 #include "platform/os/temp_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using testing_support::TempDir;
+
+// The process's resident pages, in bytes.
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t total = 0, resident = 0;
+  statm >> total >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(FreedMemory, GoesBackToTheSystem) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only glibc's own allocator gives freed memory back on request";
+#else
+  // 64 MiB in blocks small enough to come from the heap, touched, then freed
+  // all but the last, which keeps the heap from shrinking by itself.
+  constexpr std::size_t kBlock = 32 * 1024, kBlocks = 2048;
+  std::vector<char*> blocks;
+  for (std::size_t i = 0; i < kBlocks; ++i) {
+    blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+    for (std::size_t at = 0; at < kBlock; at += 4096)
+      blocks.back()[at] = 1;
+  }
+  for (std::size_t i = 0; i + 1 < kBlocks; ++i)
+    std::free(blocks[i]);
+  const std::size_t before = residentBytes();
+  platform::releaseFreedMemory();
+  const std::size_t after = residentBytes();
+  std::free(blocks.back());
+  EXPECT_GT(before, after + 32 * 1024 * 1024) << before << " then " << after;
+#endif
+}
 
 TEST(TempFolder, IsPrivateToTheUser) {
   TempDir dir;
