@@ -97,32 +97,27 @@ bool isLoadable(const QUrl& url) {
   return false;
 }
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-// Pages larger than this, which no wizard of sense makes, load as they stand.
-constexpr std::uintmax_t kMaxRelabelledBytes = std::uintmax_t{64} << 20;
+// Pages larger than this, which no wizard of sense makes, are not labelled.
+constexpr std::uint64_t kMaxLabelledBytes = std::uint64_t{64} << 20;
 
-// Rewrites the local page at `path`, whose text is in `charset`, as UTF-8
-// behind a byte-order mark, which the engine honours before any charset it
-// would guess or the page declares. A page that starts with the mark was
-// rewritten before (the pages of the program's making never start so). A
-// page that cannot be read or rewritten is left as it is.
-void relabelAsUtf8(const std::filesystem::path& path, const QString& charset) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxRelabelledBytes) return;
-  const auto bytes = readWholeFile(path);
-  if (!bytes) return;
-  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (text.starts_with(kUtf8ByteOrderMark)) return;
-  const CodePage codePage(charset.toStdString());
-  std::string utf8(kUtf8ByteOrderMark);
-  if (codePage.isUtf8()) {
-    utf8 += text;
-  } else {
-    const QByteArray converted = codePage.toUnicode(text).toUtf8();
-    utf8.append(converted.constData(), static_cast<std::size_t>(converted.size()));
-  }
-  writeWholeFile(path, utf8);
+// Labels the local page at `path`, whose text is in `charset`, with that
+// charset: a <meta charset> put before the page's own text, which the engine
+// reads before any charset the page declares further on or it would guess,
+// as it would a server's label. The page is replaced whole, by way of a new
+// file, so a failure leaves it as it was. True when the page is labelled
+// (now, or on an earlier visit).
+bool labelCharset(const std::filesystem::path& path, const QString& charset) {
+  const std::string label = "<meta charset=\"" + charset.toStdString() + "\">";
+  auto file = FileReader::open(path);
+  if (!file || file->size() > kMaxLabelledBytes) return false;
+  auto text = file->readExact(0, file->size());
+  if (!text) return false;
+  const std::string_view page(reinterpret_cast<const char*>(text->data()), text->size());
+  if (page.starts_with(label)) return true;
+  std::string labelled;
+  labelled.reserve(label.size() + page.size());
+  labelled.append(label).append(page);
+  return static_cast<bool>(replaceFile(path, labelled));
 }
 
 }  // namespace
@@ -305,8 +300,18 @@ void BrowserBridge::navigate(const QUrl& url) {
 }
 
 void BrowserBridge::navigateInCharset(const QUrl& url, const QString& charset) {
-  if (url.isLocalFile()) relabelAsUtf8(platform::pathFromQString(url.toLocalFile()), charset);
-  navigate(url);
+  if (!url.isLocalFile()) return navigate(url);
+  if (labelCharset(pathFromQString(url.toLocalFile()), charset)) return navigate(url);
+  // A page that cannot be labelled goes to the engine from memory with its
+  // charset, in a renderer of its own, as long as it fits a data address
+  // (at most 2 MiB, in base64); a larger one loads as it stands.
+  constexpr qint64 kMaxContentBytes = 1500 * 1000;
+  QFile file(url.toLocalFile());
+  if (file.size() > kMaxContentBytes || !file.open(QIODevice::ReadOnly)) return navigate(url);
+  const QByteArray bytes = file.readAll();
+  if (!firstPage_) firstPage_ = url;
+  leave(url);
+  page_->setContent(bytes, QStringLiteral("text/html;charset=") + charset, url);
 }
 
 void BrowserBridge::showHtml(const QString& html, const QUrl& baseUrl) {

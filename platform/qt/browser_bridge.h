@@ -117,11 +117,12 @@ class BrowserBridge : public QObject {
   // Shows a local HTML page whose text is in `charset`, read in that
   // charset: an unlabelled local page otherwise has its charset guessed by
   // the engine, which goes wrong for pages that are nearly all ASCII. The
-  // page is rewritten in place as UTF-8 behind a byte-order mark and loaded
+  // page is labelled in place (a <meta charset> before its text) and loaded
   // from its file, so it keeps its address (its links and images resolve as
   // ever) and shares a renderer with the program's other local pages, which
   // a page handed over from memory never does. A page that cannot be
-  // rewritten, or one over 64 MiB, is loaded as it stands.
+  // labelled goes over from memory with its charset, or, past 1.5 MB, loads
+  // as it stands.
   void navigateInCharset(const QUrl& url, const QString& charset);
   // Shows HTML held in memory; relative links resolve against baseUrl.
   void showHtml(const QString& html, const QUrl& baseUrl);

@@ -18,7 +18,6 @@ class CodePage {
   explicit CodePage(std::string charset);
 
   const std::string& name() const { return charset_; }
-  bool isUtf8() const { return utf8_; }
   QString toUnicode(std::string_view bytes) const;
   std::string fromUnicode(const QString& text) const;
 

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -199,6 +202,92 @@ TEST_F(BridgeTest, SnapshotOfAReplacedDocumentIsNothing) {
   EXPECT_TRUE(snapshot(""));
 }
 
+// Keeps a file from being replaced while it lives: the file is made
+// immutable where the user may do that (root may), or else its folder is
+// made read-only, which binds everyone but root.
+class PageLock {
+ public:
+  explicit PageLock(const std::filesystem::path& file) : file_(file) {
+    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (!immutable_) {
+      std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+      readOnlyFolder_ = ::access(file.parent_path().c_str(), W_OK) != 0;
+    }
+  }
+  ~PageLock() {
+    int flags = 0;
+    if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    if (!immutable_)
+      std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_all);
+  }
+  PageLock(const PageLock&) = delete;
+  PageLock& operator=(const PageLock&) = delete;
+  bool held() const { return immutable_ || readOnlyFolder_; }
+
+ private:
+  std::filesystem::path file_;
+  int fd_ = -1;
+  bool immutable_ = false;
+  bool readOnlyFolder_ = false;
+};
+
+// A page in an 8-bit code page reads as a server labelling it would make it
+// read: the engine's own idea of the charset (ISO-8859-1 is read as
+// windows-1252, as browsers do) for the page and for the style sheet it
+// names, whichever time it is shown. One that cannot be labelled in place
+// still reads so, and is left as it was.
+TEST_F(BridgeTest, APageInAnEightBitCodePageReadsAsALabelledOne) {
+  // "\x80\x93\xDF" is the euro sign, an opening quote and a sharp s in
+  // windows-1252; "\xE9" in the style sheet an e with an acute accent.
+  testing_support::writeText(dir_ / "eight.css", "#mark::after { content: \"\xE9\"; }");
+  const std::string text =
+      "<html><head><link rel=\"stylesheet\" href=\"eight.css\"></head>"
+      "<body><p id=\"text\">\x80\x93\xDF</p><p id=\"mark\"></p></body></html>";
+  const auto read = [&](const std::filesystem::path& page) {
+    SCOPED_TRACE(page.string());
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
+    bridge_->navigateInCharset(url, "ISO-8859-1");
+    EXPECT_TRUE(loaded.wait(20000));
+    EXPECT_EQ(view_->url().toString().toStdString(), url.toString().toStdString());
+    EXPECT_EQ(
+        gui_test::evaluate(view_.get(), "document.getElementById('text').textContent").toString(),
+        QString::fromUtf8("\u20AC\u201C\u00DF"));
+    EXPECT_EQ(gui_test::evaluate(view_.get(),
+                                 "getComputedStyle(document.getElementById('mark'), "
+                                 "'::after').content")
+                  .toString(),
+              QString::fromUtf8("\"\u00E9\""));
+  };
+  testing_support::writeText(dir_ / "page.html", text);
+  read(dir_ / "page.html");
+  read(dir_ / "page.html");  // labelled once only
+  EXPECT_EQ(testing_support::readText(dir_ / "page.html"), "<meta charset=\"ISO-8859-1\">" + text);
+
+  // A page that cannot be replaced is read the same way, handed over from
+  // memory, and stays as it was.
+  const auto locked = dir_ / "locked";
+  std::filesystem::create_directory(locked);
+  std::filesystem::copy_file(dir_ / "eight.css", locked / "eight.css");
+  testing_support::writeText(locked / "page.html", text);
+  {
+    PageLock lock(locked / "page.html");
+    if (!lock.held()) GTEST_SKIP() << "no page can be locked against its owner here";
+    read(locked / "page.html");
+  }
+  EXPECT_EQ(testing_support::readText(locked / "page.html"), text);
+}
+
 // Package pages are trusted like the program: they show web-hosted images
 // and frames and follow redirects to the web. Web pages never read local files.
 TEST_F(BridgeTest, APageShownInItsCharsetKeepsItsAddressAndItsNeighbours) {
@@ -209,7 +298,7 @@ TEST_F(BridgeTest, APageShownInItsCharsetKeepsItsAddressAndItsNeighbours) {
       "e\">"
       "<iframe id=\"frame\" src=\"frame.html\"></iframe></body></html>";
   testing_support::writeText(dir_ / "named.html", text);
-  // One too large to hand over from memory is loaded from its file.
+  // A large one takes the same way.
   testing_support::writeText(dir_ / "large.html", text + std::string(1600 * 1000, ' '));
   for (const char* name : {"named.html", "large.html"}) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString((dir_ / name).string()));
