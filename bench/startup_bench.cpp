@@ -58,6 +58,7 @@ struct Subject {
   std::vector<double> cpuSeconds;
   std::vector<double> pssMiB;
   std::vector<double> processes;
+  int notIdle = 0;  // runs measured before the program settled
 };
 
 struct Options {
@@ -97,9 +98,10 @@ void usage(const char* self) {
       "          [--page HTML-FILE]\n"
       "Launches the example wizard, the example ebook and the bare web view at each one's\n"
       "window size in turn, N times each (default 15) after one unmeasured round, and prints\n"
-      "the median time from launch to the first page complete, and each example's median\n"
-      "over its bare program's. The bare program shows a small page of the bench's own, or\n"
-      "the given one.\n",
+      "the median time from launch to the first page complete and the median memory once\n"
+      "idle (the proportional set size of the program and its helpers), and each example's\n"
+      "medians over its bare program's. The bare program shows a small page of the bench's\n"
+      "own, or the given one.\n",
       self);
 }
 
@@ -207,31 +209,17 @@ void waitForGroup(pid_t group, Clock::duration limit) {
   }
 }
 
-// Processor time (user and system) that the processes of a group have used
-// so far, from /proc: the program and the engine's helpers.
-double groupCpuSeconds(pid_t group) {
-  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  double total = 0;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
-    std::ifstream in(e.path() / "stat");
-    std::string stat;
-    if (!std::getline(in, stat)) continue;
-    // After the command's closing parenthesis: state ppid pgrp ... utime(14) stime(15).
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::vector<std::string> f(13);
-    for (std::string& x : f)
-      fields >> x;
-    if (!fields || std::atol(f[2].c_str()) != group) continue;
-    total += static_cast<double>(std::atoll(f[11].c_str()) + std::atoll(f[12].c_str())) / tick;
-  }
-  return total;
-}
+// The processes of a launch's group (the program and every process it
+// starts: the engine's helpers stay in it), with the processor time (user
+// and system) each has used so far, from /proc.
+struct GroupProcess {
+  pid_t pid;
+  double cpuSeconds;
+};
 
-// The program and every process descended from it, from the parents /proc
-// gives.
-std::vector<pid_t> processTree(pid_t root) {
-  std::vector<std::pair<pid_t, pid_t>> parentOf;  // (pid, parent)
+std::vector<GroupProcess> groupProcesses(pid_t group) {
+  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  std::vector<GroupProcess> out;
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
     const std::string name = e.path().filename().string();
@@ -239,22 +227,29 @@ std::vector<pid_t> processTree(pid_t root) {
     std::ifstream in(e.path() / "stat");
     std::string stat;
     if (!std::getline(in, stat) || stat.rfind(')') == std::string::npos) continue;
-    // After the command's closing parenthesis: state ppid ...
+    // After the command's closing parenthesis: state ppid pgrp ... utime(14) stime(15).
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string state;
-    long parent = 0;
-    fields >> state >> parent;
-    parentOf.emplace_back(static_cast<pid_t>(std::atol(name.c_str())), static_cast<pid_t>(parent));
+    std::vector<std::string> f(13);
+    for (std::string& x : f)
+      fields >> x;
+    if (!fields || std::atol(f[2].c_str()) != group) continue;
+    out.push_back(
+        {static_cast<pid_t>(std::atol(name.c_str())),
+         static_cast<double>(std::atoll(f[11].c_str()) + std::atoll(f[12].c_str())) / tick});
   }
-  std::vector<pid_t> tree{root};
-  for (std::size_t i = 0; i < tree.size(); ++i)
-    for (const auto& [pid, parent] : parentOf)
-      if (parent == tree[i]) tree.push_back(pid);
-  return tree;
+  return out;
+}
+
+double groupCpuSeconds(pid_t group) {
+  double total = 0;
+  for (const GroupProcess& p : groupProcesses(group))
+    total += p.cpuSeconds;
+  return total;
 }
 
 // The proportional set size of a process in KiB (its own pages in full,
-// shared ones divided among their sharers), or 0 once it has gone.
+// each shared one divided among all the processes on the machine that map
+// it), or 0 once it has gone.
 double pssKiB(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   for (std::string line; std::getline(in, line);)
@@ -265,27 +260,31 @@ double pssKiB(pid_t pid) {
 struct Memory {
   double pssMiB;
   int processes;
+  bool idle;  // false: measured after 10 s of waiting for the program to settle
 };
 
-// Once the first page is complete, waits until the program and its helpers
-// are idle (less than a tenth of a processor over 250 ms, at most 10 s) and
-// then adds up the tree's proportional set sizes: what the program costs the
-// machine, each shared page counted once.
+// Once the first page is complete, waits half a second, then until the
+// program and its helpers are idle (less than a tenth of a processor over
+// 250 ms, at most 10 s in all), and adds up the group's proportional set
+// sizes: what the program costs the machine, a page it shares with other
+// programs counted in part. Other programs running the same libraries
+// meanwhile lower the figure a little, for the bare program as well.
 Memory idleMemory(pid_t pid) {
   using namespace std::chrono_literals;
   constexpr auto kWindow = 250ms;
   const auto until = Clock::now() + 10s;
   std::this_thread::sleep_for(500ms);
+  bool idle = false;
   double before = groupCpuSeconds(pid);
-  while (Clock::now() < until) {
+  while (!idle && Clock::now() < until) {
     std::this_thread::sleep_for(kWindow);
     const double now = groupCpuSeconds(pid);
-    if (now - before < 0.1 * std::chrono::duration<double>(kWindow).count()) break;
+    idle = now - before < 0.1 * std::chrono::duration<double>(kWindow).count();
     before = now;
   }
-  Memory m{0, 0};
-  for (pid_t p : processTree(pid)) {
-    const double kib = pssKiB(p);
+  Memory m{0, 0, idle};
+  for (const GroupProcess& p : groupProcesses(pid)) {
+    const double kib = pssKiB(p.pid);
     if (kib <= 0) continue;
     m.pssMiB += kib / 1024;
     ++m.processes;
@@ -358,7 +357,7 @@ Launch launchOnce(const Subject& subject, const fs::path& runFolder, const Optio
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpuSeconds = groupCpuSeconds(pid);
   const bool marked = line.rfind("first-page ok ", 0) == 0;
-  const Memory memory = marked ? idleMemory(pid) : Memory{0, 0};
+  const Memory memory = marked ? idleMemory(pid) : Memory{0, 0, false};
   ::close(sockets[0]);
 
   ::kill(pid, SIGTERM);
@@ -481,6 +480,7 @@ int main(int argc, char** argv) {
       s.cpuSeconds.push_back(l.cpuSeconds);
       s.pssMiB.push_back(l.memory.pssMiB);
       s.processes.push_back(l.memory.processes);
+      s.notIdle += l.memory.idle ? 0 : 1;
     }
     for (const Subject& s : subjects)
       std::printf("  %s %.3f s %.0f MiB", s.label.c_str(), s.seconds.back(), s.pssMiB.back());
@@ -499,6 +499,11 @@ int main(int argc, char** argv) {
                 median(s.seconds), *std::min_element(s.seconds.begin(), s.seconds.end()),
                 *std::max_element(s.seconds.begin(), s.seconds.end()), median(s.cpuSeconds),
                 median(s.pssMiB), median(s.processes));
+
+  for (const Subject& s : subjects)
+    if (s.notIdle > 0)
+      std::printf("%s: %d of %d runs measured without settling within 10 s\n", s.label.c_str(),
+                  s.notIdle, options.runs);
 
   // The runs in three consecutive series, to show whether a ratio holds.
   const std::size_t n = static_cast<std::size_t>(options.runs);

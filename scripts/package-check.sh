@@ -25,6 +25,8 @@ bin="$scratch/root/usr/bin"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6webenginewidgets6' <<<"$depends" || { echo "Depends lacks Qt WebEngine: $depends"; exit 1; }
 grep -q 'libqt6webenginecore6-bin' <<<"$depends" || { echo "Depends lacks the engine's helper: $depends"; exit 1; }
+# libcurl is loaded when a request is made, so the package names it itself.
+grep -q 'libcurl4 (>= 7.85' <<<"$depends" || { echo "Depends lacks libcurl: $depends"; exit 1; }
 
 # The packages the README tells a receiver to install bring everything the
 # package depends on (when this machine's package lists can tell).

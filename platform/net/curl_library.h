@@ -5,6 +5,8 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
+#include <string>
+
 namespace platform {
 
 // libcurl's functions, loaded with the first request rather than with the
@@ -28,7 +30,9 @@ struct CurlLibrary {
 };
 
 // The library, loaded and initialised once; nothing when the system has no
-// libcurl or one without these functions.
+// libcurl, or one older than 7.85 (whose protocol and request checks this
+// program relies on), and then why.
 const CurlLibrary* curlLibrary();
+const std::string& curlLibraryProblem();
 
 }  // namespace platform

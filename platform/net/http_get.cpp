@@ -135,7 +135,7 @@ constexpr long kPieceBytes = 10240;
 // The address has been checked (requestableAddress).
 Result<Done, HttpError> perform(std::string_view host, std::string_view path, Sink& sink,
                                 const HttpGetOptions& options) {
-  if (!curlLibrary()) return fail(HttpError::NotReached, "libcurl cannot be loaded");
+  if (!curlLibrary()) return fail(HttpError::NotReached, curlLibraryProblem());
   CURL* curl = lib().easyInit();
   if (!curl) return fail(HttpError::NotReached);
   const std::string url = "http://" + std::string(host) + std::string(path);

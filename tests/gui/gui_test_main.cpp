@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
 
   platform::prepareApplication();
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  // The process model the programs run under: Quillstep's local views share
-  // one renderer (Tarnwick's single view is the same either way).
+  // Every test program runs under Quillstep's process model, in which its
+  // local views share one renderer. The viewer does not ask for it; with its
+  // single view nothing these tests look at changes.
   std::vector<char*> arguments = platform::argumentsSharingRenderers(argc, argv);
   int count = static_cast<int>(arguments.size()) - 1;
   QApplication app(count, arguments.data());
