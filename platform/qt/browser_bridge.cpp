@@ -1,5 +1,6 @@
 #include "platform/qt/browser_bridge.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
@@ -109,11 +110,15 @@ constexpr std::uint64_t kMaxLabelledBytes = std::uint64_t{64} << 20;
 bool labelCharset(const std::filesystem::path& path, const QString& charset) {
   const std::string label = "<meta charset=\"" + charset.toStdString() + "\">";
   auto file = FileReader::open(path);
-  if (!file || file->size() > kMaxLabelledBytes) return false;
+  if (!file) return false;
+  // A page shown before starts with the label: its first bytes tell.
+  if (auto head = file->readExact(0, std::min<std::uint64_t>(label.size(), file->size()));
+      head && std::string_view(reinterpret_cast<const char*>(head->data()), head->size()) == label)
+    return true;
+  if (file->size() > kMaxLabelledBytes) return false;
   auto text = file->readExact(0, file->size());
   if (!text) return false;
   const std::string_view page(reinterpret_cast<const char*>(text->data()), text->size());
-  if (page.starts_with(label)) return true;
   std::string labelled;
   labelled.reserve(label.size() + page.size());
   labelled.append(label).append(page);
