@@ -80,12 +80,19 @@ set -e
 mark="$scratch/first-page"
 export TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/config"
 mkdir -m 700 "$TMPDIR" "$XDG_CONFIG_HOME"
+# Two seconds on, its step page and footer share one renderer: the engine's
+# two zygote processes and that renderer are all it runs beside itself.
+helpers="$scratch/helpers"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   FIRST_PAGE_MARK_FD=3 "$1" 3>"$2" &
   pid=$!
   for _ in $(seq 300); do grep -q "first-page" "$2" 2>/dev/null && break; sleep 0.1; done
-  kill "$pid"; wait "$pid" || true' _ "$scratch/letter-wizard" "$mark"
+  sleep 2
+  under() { for c in $(cat /proc/$1/task/*/children 2>/dev/null); do echo "$c"; under "$c"; done; }
+  under "$pid" | wc -l >"$3"
+  kill "$pid"; wait "$pid" || true' _ "$scratch/letter-wizard" "$mark" "$helpers"
 grep -q '^first-page ok ' "$mark" || { echo "the packed wizard showed no first page"; cat "$mark"; exit 1; }
+[[ $(cat "$helpers") -eq 3 ]] || { echo "the packed wizard runs $(cat "$helpers") helper processes, not 3"; exit 1; }
 
 stubs=$(find "$scratch/root/usr/lib" -type f \( -name quillstep -o -name tarnwick \))
 for s in $stubs; do echo "stub $(basename "$s"): $(stat -c %s "$s") bytes"; done
