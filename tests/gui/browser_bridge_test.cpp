@@ -316,12 +316,13 @@ TEST_F(BridgeTest, APageShownInItsCharsetKeepsItsAddressAndItsNeighbours) {
           .toBool();
     })) << name;
   }
-  // The first page was read in the charset it was given.
+  // The first page was read in the charset it was given. (The large page
+  // before it is in the same charset now, so the wait is for the page's load.)
+  QSignalSpy loaded(bridge_, &BrowserBridge::documentComplete);
   bridge_->navigateInCharset(
       QUrl::fromLocalFile(QString::fromStdString((dir_ / "named.html").string())), "UTF-8");
-  ASSERT_TRUE(gui_test::waitUntil([&] {
-    return gui_test::evaluate(view_.get(), "document.characterSet").toString() == "UTF-8";
-  }));
+  ASSERT_TRUE(loaded.wait(20000));
+  EXPECT_EQ(gui_test::evaluate(view_.get(), "document.characterSet").toString(), "UTF-8");
   EXPECT_TRUE(gui_test::evaluate(view_.get(), "document.getElementById('tag_stra\u00dfe') !== null")
                   .toBool());
 }
