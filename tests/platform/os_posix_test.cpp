@@ -17,18 +17,17 @@ namespace {
 
 using testing_support::TempDir;
 
-// The process's resident pages, in bytes.
-std::size_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t total = 0, resident = 0;
-  statm >> total >> resident;
-  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
 TEST(FreedMemory, GoesBackToTheSystem) {
 #if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "only glibc's own allocator gives freed memory back on request";
 #else
+  // The process's resident pages, in bytes.
+  const auto residentBytes = [] {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  };
   // 64 MiB in blocks small enough to come from the heap, touched, then freed
   // all but the last, which keeps the heap from shrinking by itself.
   constexpr std::size_t kBlock = 32 * 1024, kBlocks = 2048;
