@@ -1,9 +1,6 @@
 #include "platform/qt/browser_bridge.h"
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <string_view>
 
 #include <QApplication>
 #include <QFile>
@@ -19,7 +16,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "platform/os/file_io.h"
+#include "platform/os/charset_label.h"
 #include "platform/qt/code_page.h"
 #include "platform/qt/external_open.h"
 #include "platform/qt/first_page_mark.h"
@@ -96,33 +93,6 @@ bool isLoadable(const QUrl& url) {
   for (const char* own : {"http", "https", "file", "data", "about", "blob", "qrc"})
     if (scheme == QLatin1String(own)) return true;
   return false;
-}
-
-// Pages larger than this, which no wizard of sense makes, are not labelled.
-constexpr std::uint64_t kMaxLabelledBytes = std::uint64_t{64} << 20;
-
-// Labels the local page at `path`, whose text is in `charset`, with that
-// charset: a <meta charset> put before the page's own text, which the engine
-// reads before any charset the page declares further on or it would guess,
-// as it would a server's label. The page is replaced whole, by way of a new
-// file, so a failure leaves it as it was. True when the page is labelled
-// (now, or on an earlier visit).
-bool labelCharset(const std::filesystem::path& path, const QString& charset) {
-  const std::string label = "<meta charset=\"" + charset.toStdString() + "\">";
-  auto file = FileReader::open(path);
-  if (!file) return false;
-  // A page shown before starts with the label: its first bytes tell.
-  if (auto head = file->readExact(0, std::min<std::uint64_t>(label.size(), file->size()));
-      head && std::string_view(reinterpret_cast<const char*>(head->data()), head->size()) == label)
-    return true;
-  if (file->size() > kMaxLabelledBytes) return false;
-  auto text = file->readExact(0, file->size());
-  if (!text) return false;
-  const std::string_view page(reinterpret_cast<const char*>(text->data()), text->size());
-  std::string labelled;
-  labelled.reserve(label.size() + page.size());
-  labelled.append(label).append(page);
-  return static_cast<bool>(replaceFile(path, labelled));
 }
 
 }  // namespace
@@ -306,7 +276,7 @@ void BrowserBridge::navigate(const QUrl& url) {
 
 void BrowserBridge::navigateInCharset(const QUrl& url, const QString& charset) {
   if (!url.isLocalFile()) return navigate(url);
-  if (labelCharset(pathFromQString(url.toLocalFile()), charset)) return navigate(url);
+  if (labelCharset(pathFromQString(url.toLocalFile()), charset.toStdString())) return navigate(url);
   // A page that cannot be labelled goes to the engine from memory with its
   // charset, in a renderer of its own, as long as it fits a data address
   // (at most 2 MiB, in base64); a larger one loads as it stands.

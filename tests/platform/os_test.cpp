@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/os/charset_label.h"
 #include "platform/os/file_io.h"
 #include "platform/os/name_text.h"
 #include "platform/os/stored_name.h"
@@ -206,6 +207,25 @@ TEST(NameText, AnsiNamesComeBackAsTheyWent) {
   EXPECT_EQ(platform::pathText(std::filesystem::path(u8"/tmp/B\u00fccher")),
             "/tmp/B\xC3\xBC"
             "cher");
+}
+
+TEST(CharsetLabel, GoesBeforeThePageOnceAndNeverHalfway) {
+  TempDir dir;
+  const std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\xDF</body></html>";
+  testing_support::writeText(dir / "page.html", page);
+  const std::string label = "<meta charset=\"ISO-8859-1\">";
+  EXPECT_TRUE(platform::labelCharset(dir / "page.html", "ISO-8859-1"));
+  EXPECT_TRUE(platform::labelCharset(dir / "page.html", "ISO-8859-1"));
+  EXPECT_EQ(testing_support::readText(dir / "page.html"), label + page);
+
+  // Shorter than the label, empty, missing: labelled, labelled, refused.
+  testing_support::writeText(dir / "short.html", "<p>");
+  EXPECT_TRUE(platform::labelCharset(dir / "short.html", "UTF-8"));
+  EXPECT_EQ(testing_support::readText(dir / "short.html"), "<meta charset=\"UTF-8\"><p>");
+  testing_support::writeText(dir / "empty.html", "");
+  EXPECT_TRUE(platform::labelCharset(dir / "empty.html", "UTF-8"));
+  EXPECT_FALSE(platform::labelCharset(dir / "missing.html", "UTF-8"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing.html"));
 }
 
 }  // namespace
