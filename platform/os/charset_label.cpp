@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/os/file_io.h"
@@ -20,13 +21,17 @@ std::string_view asText(const std::vector<std::uint8_t>& bytes) {
 bool labelCharset(const std::filesystem::path& path, std::string_view charset) {
   std::string label = "<meta charset=\"";
   label.append(charset).append("\">");
-  auto file = FileReader::open(path);
-  if (!file) return false;
-  if (auto head = file->readExact(0, std::min<std::uint64_t>(label.size(), file->size()));
-      head && asText(*head) == label)
-    return true;
-  if (file->size() > kMaxLabelledBytes) return false;
-  auto text = file->readExact(0, file->size());
+  std::optional<std::vector<std::uint8_t>> text;
+  {
+    // Closed before the page is replaced: Windows replaces no open file.
+    auto file = FileReader::open(path);
+    if (!file) return false;
+    if (auto head = file->readExact(0, std::min<std::uint64_t>(label.size(), file->size()));
+        head && asText(*head) == label)
+      return true;
+    if (file->size() > kMaxLabelledBytes) return false;
+    text = file->readExact(0, file->size());
+  }
   if (!text) return false;
   std::string labelled;
   labelled.reserve(label.size() + text->size());
