@@ -5,12 +5,15 @@
 
 namespace packtool {
 
-void Diagnostics::error(std::string file, std::string text, std::size_t line) {
-  all_.push_back({Diagnostic::Level::Error, std::move(file), line, std::move(text)});
+void Diagnostics::error(std::string file, std::string text, std::size_t line, std::string subject) {
+  all_.push_back(
+      {Diagnostic::Level::Error, std::move(file), line, std::move(text), std::move(subject)});
 }
 
-void Diagnostics::warning(std::string file, std::string text, std::size_t line) {
-  all_.push_back({Diagnostic::Level::Warning, std::move(file), line, std::move(text)});
+void Diagnostics::warning(std::string file, std::string text, std::size_t line,
+                          std::string subject) {
+  all_.push_back(
+      {Diagnostic::Level::Warning, std::move(file), line, std::move(text), std::move(subject)});
 }
 
 std::size_t Diagnostics::count(Diagnostic::Level level) const {

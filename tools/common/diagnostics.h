@@ -16,12 +16,16 @@ struct Diagnostic {
   std::string file;      // the manifest or a file it names, as the author gave it
   std::size_t line = 0;  // 1-based; 0 where no line is known
   std::string text;
+  // What in the manifest the finding is about, as a JSON pointer
+  // ("/fields/2", "/settings/textColor", "/recipe"), for an editor to select
+  // it; empty when it is about no one part.
+  std::string subject;
 };
 
 class Diagnostics {
  public:
-  void error(std::string file, std::string text, std::size_t line = 0);
-  void warning(std::string file, std::string text, std::size_t line = 0);
+  void error(std::string file, std::string text, std::size_t line = 0, std::string subject = {});
+  void warning(std::string file, std::string text, std::size_t line = 0, std::string subject = {});
 
   const std::vector<Diagnostic>& all() const { return all_; }
   std::size_t count(Diagnostic::Level level) const;

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/os/file_io.h"
 #include "quillstep/package/output_buttons.h"
 #include "quillstep/package/package_layout.h"
 #include "tools/manifest/json_manifest.h"
@@ -33,12 +34,15 @@ const std::map<std::string, std::uint32_t> kFieldFlags = {
 
 class Reader {
  public:
-  explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  Reader(std::filesystem::path folder, const ManifestFiles& files)
+      : folder_(std::move(folder)), files_(files) {}
 
   std::vector<std::uint8_t> file(const std::string& name) const {
     const std::filesystem::path path = manifest::fileIn(folder_, name);
     read_.push_back(path);
-    return manifest::readBytes(path);
+    auto bytes = files_(path);
+    if (!bytes) throw ManifestError("cannot read " + platform::pathText(path));
+    return std::move(*bytes);
   }
   const std::vector<std::filesystem::path>& filesRead() const { return read_; }
 
@@ -75,6 +79,7 @@ class Reader {
 
  private:
   std::filesystem::path folder_;
+  const ManifestFiles& files_;
   mutable std::vector<std::filesystem::path> read_;
 };
 
@@ -162,70 +167,86 @@ void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage&
   }
 }
 
+packwriter::QuillstepPackage readParsed(const json& j, const std::filesystem::path& manifestPath,
+                                        const ManifestFiles& files, ManifestSources* sources) {
+  packwriter::QuillstepPackage p;
+  onlyKeys(j, "the manifest",
+           {"settings", "about", "trailer", "recipe", "companions", "fields", "images", "style",
+            "links", "advert"});
+  Reader r(manifestPath.parent_path(), files);
+  readSettings(r, j.value("settings", json::object()), p.settings);
+
+  const json about = j.value("about", json::object());
+  onlyKeys(about, "about", {"authorName", "description", "descriptionFile", "linkText", "linkUrl"});
+  p.about.authorName = about.value("authorName", std::string());
+  p.about.description = r.text(about, "description");
+  p.about.linkText = about.value("linkText", std::string());
+  p.about.linkUrl = about.value("linkUrl", std::string());
+
+  const json trailer = j.value("trailer", json::object());
+  onlyKeys(trailer, "trailer", {"customTextEnabled", "customText", "customTextFile"});
+  p.trailer.customTextEnabled = trailer.value("customTextEnabled", false);
+  p.trailer.customText = r.text(trailer, "customText");
+
+  const json recipe = j.at("recipe");
+  onlyKeys(recipe, "recipe", {"name", "file", "text"});
+  std::string recipeText = r.content(recipe);
+  if (sources && recipe.contains("file"))
+    sources->recipeFile =
+        manifest::fileIn(manifestPath.parent_path(), recipe.at("file").get<std::string>());
+  p.recipeFiles.push_back(
+      packwriter::namedText(recipe.value("name", std::string("recipe")), recipeText));
+  for (auto& companion : r.files(j.value("companions", json::array()), "a companion file"))
+    p.recipeFiles.push_back(std::move(companion));
+
+  p.images = r.files(j.value("images", json::array()), "an image");
+  readFields(r, j.value("fields", json::array()), p);
+
+  const json style = j.value("style", json::object());
+  onlyKeys(style, "style", {"file", "text"});
+  p.style = r.content(style);
+
+  for (const auto& link : j.value("links", json::array())) {
+    onlyKeys(link, "a link", {"name", "url"});
+    p.links.push_back({link.at("name").get<std::string>(), link.value("url", std::string())});
+  }
+
+  if (j.contains("advert")) {
+    const json ad = j.at("advert");
+    onlyKeys(ad, "advert",
+             {"startIndex", "onlineUpdate", "onlineUrl", "panelWidth", "panelHeight", "files"});
+    packwriter::QuillstepAdvert a;
+    a.startIndex = ad.value("startIndex", 0);
+    a.onlineUpdate = ad.value("onlineUpdate", false);
+    a.onlineUrl = ad.value("onlineUrl", std::string());
+    a.panelWidth = ad.value("panelWidth", 468);
+    a.panelHeight = ad.value("panelHeight", 60);
+    a.files = r.files(ad.value("files", json::array()), "an advert file");
+    p.advert = std::move(a);
+  }
+  if (sources) sources->files = r.filesRead();
+  return p;
+}
+
 }  // namespace
 
 platform::Reported<packwriter::QuillstepPackage> readManifest(
     const std::filesystem::path& manifestPath, ManifestSources* sources) {
   try {
-    packwriter::QuillstepPackage p;
-    json j = manifest::parseFile(manifestPath);
-    onlyKeys(j, "the manifest",
-             {"settings", "about", "trailer", "recipe", "companions", "fields", "images", "style",
-              "links", "advert"});
-    Reader r(manifestPath.parent_path());
-    readSettings(r, j.value("settings", json::object()), p.settings);
+    const ManifestFiles disk = [](const std::filesystem::path& path) {
+      return platform::readWholeFile(path);
+    };
+    return readParsed(manifest::parseFile(manifestPath), manifestPath, disk, sources);
+  } catch (const std::exception& e) {
+    return platform::failBecause(e.what());
+  }
+}
 
-    const json about = j.value("about", json::object());
-    onlyKeys(about, "about",
-             {"authorName", "description", "descriptionFile", "linkText", "linkUrl"});
-    p.about.authorName = about.value("authorName", std::string());
-    p.about.description = r.text(about, "description");
-    p.about.linkText = about.value("linkText", std::string());
-    p.about.linkUrl = about.value("linkUrl", std::string());
-
-    const json trailer = j.value("trailer", json::object());
-    onlyKeys(trailer, "trailer", {"customTextEnabled", "customText", "customTextFile"});
-    p.trailer.customTextEnabled = trailer.value("customTextEnabled", false);
-    p.trailer.customText = r.text(trailer, "customText");
-
-    const json recipe = j.at("recipe");
-    onlyKeys(recipe, "recipe", {"name", "file", "text"});
-    std::string recipeText = r.content(recipe);
-    if (sources && recipe.contains("file"))
-      sources->recipeFile =
-          manifest::fileIn(manifestPath.parent_path(), recipe.at("file").get<std::string>());
-    p.recipeFiles.push_back(
-        packwriter::namedText(recipe.value("name", std::string("recipe")), recipeText));
-    for (auto& companion : r.files(j.value("companions", json::array()), "a companion file"))
-      p.recipeFiles.push_back(std::move(companion));
-
-    p.images = r.files(j.value("images", json::array()), "an image");
-    readFields(r, j.value("fields", json::array()), p);
-
-    const json style = j.value("style", json::object());
-    onlyKeys(style, "style", {"file", "text"});
-    p.style = r.content(style);
-
-    for (const auto& link : j.value("links", json::array())) {
-      onlyKeys(link, "a link", {"name", "url"});
-      p.links.push_back({link.at("name").get<std::string>(), link.value("url", std::string())});
-    }
-
-    if (j.contains("advert")) {
-      const json ad = j.at("advert");
-      onlyKeys(ad, "advert",
-               {"startIndex", "onlineUpdate", "onlineUrl", "panelWidth", "panelHeight", "files"});
-      packwriter::QuillstepAdvert a;
-      a.startIndex = ad.value("startIndex", 0);
-      a.onlineUpdate = ad.value("onlineUpdate", false);
-      a.onlineUrl = ad.value("onlineUrl", std::string());
-      a.panelWidth = ad.value("panelWidth", 468);
-      a.panelHeight = ad.value("panelHeight", 60);
-      a.files = r.files(ad.value("files", json::array()), "an advert file");
-      p.advert = std::move(a);
-    }
-    if (sources) sources->files = r.filesRead();
-    return p;
+platform::Reported<packwriter::QuillstepPackage> readManifestText(
+    std::string_view text, const std::filesystem::path& manifestPath, const ManifestFiles& files,
+    ManifestSources* sources) {
+  try {
+    return readParsed(json::parse(text), manifestPath, files, sources);
   } catch (const std::exception& e) {
     return platform::failBecause(e.what());
   }

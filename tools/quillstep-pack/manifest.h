@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/result.h"
@@ -20,5 +23,18 @@ struct ManifestSources {
 // ("#ff0000") is stored without its "#".
 platform::Reported<packwriter::QuillstepPackage> readManifest(const std::filesystem::path& manifest,
                                                               ManifestSources* sources = nullptr);
+
+// The bytes of a file the manifest names, by its full path; nullopt when it
+// cannot be read.
+using ManifestFiles =
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::filesystem::path&)>;
+
+// The same reading for a manifest held as text, as if it stood at
+// `manifestPath`, with its files taken from `files`: an editor reads the
+// wizard as it is on screen, unsaved texts included, exactly as the packer
+// will read it once saved.
+platform::Reported<packwriter::QuillstepPackage> readManifestText(
+    std::string_view text, const std::filesystem::path& manifestPath, const ManifestFiles& files,
+    ManifestSources* sources = nullptr);
 
 }  // namespace packtool

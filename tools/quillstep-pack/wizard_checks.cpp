@@ -110,24 +110,32 @@ void checkFields(const packwriter::QuillstepPackage& p, const PackingPlaces& pla
                  Diagnostics& d) {
   const std::string manifest = shown(places.manifest);
   std::set<std::string> seen;
-  for (const auto& field : p.fields) {
+  for (std::size_t i = 0; i < p.fields.size(); ++i) {
+    const auto& field = p.fields[i];
+    const std::string subject = "/fields/" + std::to_string(i);
     if (field.name.empty()) {
-      d.error(manifest, "a field has no name");
+      d.error(manifest, "a field has no name", 0, subject);
       continue;
     }
     if (!seen.insert(field.name).second)
-      d.error(manifest, "the field name \"" + field.name + "\" is given twice");
+      d.error(manifest, "the field name \"" + field.name + "\" is given twice", 0, subject);
     if (auto what = unsafeInName(field.name))
-      d.error(manifest, "the field name \"" + field.name + "\" holds " + *what +
-                            ", which the question pages cannot carry");
+      d.error(manifest,
+              "the field name \"" + field.name + "\" holds " + *what +
+                  ", which the question pages cannot carry",
+              0, subject);
     else if (!isAscii(field.name))
-      d.warning(manifest, "the field name \"" + field.name +
-                              "\" is not plain ASCII: it reads right only on systems of the "
-                              "code page it was written in");
+      d.warning(manifest,
+                "the field name \"" + field.name +
+                    "\" is not plain ASCII: it reads right only on systems of the "
+                    "code page it was written in",
+                0, subject);
     if ((field.flags & F::kNoInput) && !(field.flags & F::kOptional))
-      d.warning(manifest, "the field \"" + field.name +
-                              "\" is required but has no input (flag noInput): nothing asks "
-                              "for it, so its placeholder stays empty");
+      d.warning(manifest,
+                "the field \"" + field.name +
+                    "\" is required but has no input (flag noInput): nothing asks "
+                    "for it, so its placeholder stays empty",
+                0, subject);
   }
 }
 
@@ -140,8 +148,10 @@ void checkColours(const packwriter::QuillstepPackage& p, const PackingPlaces& pl
                        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
                      });
     if (!hex)
-      d.error(shown(places.manifest), std::string("settings.") + key + " \"" + *value +
-                                          "\" is not a colour of six hex digits, like ff0000");
+      d.error(shown(places.manifest),
+              std::string("settings.") + key + " \"" + *value +
+                  "\" is not a colour of six hex digits, like ff0000",
+              0, std::string("/settings/") + key);
   }
 }
 
@@ -150,13 +160,15 @@ void checkImageSizes(const packwriter::QuillstepPackage& p, const PackingPlaces&
                      Diagnostics& d) {
   const auto width = static_cast<std::uint32_t>(std::max(p.settings.windowWidth, 0));
   const auto height = static_cast<std::uint32_t>(std::max(p.settings.windowHeight, 0));
-  for (const auto& image : p.images) {
+  for (std::size_t i = 0; i < p.images.size(); ++i) {
+    const auto& image = p.images[i];
     const auto size = platform::imageSize(image.bytes);
     if (!size || (size->width <= width && size->height <= height)) continue;
     d.warning(shown(places.manifest),
               "the image \"" + image.name + "\" is " + std::to_string(size->width) + "x" +
                   std::to_string(size->height) + ", larger than the window (" +
-                  std::to_string(width) + "x" + std::to_string(height) + ")");
+                  std::to_string(width) + "x" + std::to_string(height) + ")",
+              0, "/images/" + std::to_string(i));
   }
 }
 
@@ -169,17 +181,23 @@ std::string storedKey(std::string_view name) {
 }
 
 void checkNamedTwice(std::span<const packwriter::NamedBytes> files, const char* what,
-                     const PackingPlaces& places, Diagnostics& d) {
+                     const char* list, const PackingPlaces& places, Diagnostics& d) {
   std::map<std::string, std::string> seen;
-  for (const auto& file : files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& file = files[i];
+    const std::string subject = std::string(list) + std::to_string(i);
     if (!isAscii(file.name))
-      d.warning(shown(places.manifest), std::string(what) + " \"" + file.name +
-                                            "\" is not plain ASCII: its name reads right only on "
-                                            "systems of the code page it was written in");
+      d.warning(shown(places.manifest),
+                std::string(what) + " \"" + file.name +
+                    "\" is not plain ASCII: its name reads right only on "
+                    "systems of the code page it was written in",
+                0, subject);
     auto [it, inserted] = seen.emplace(storedKey(file.name), file.name);
     if (!inserted)
-      d.error(shown(places.manifest), std::string(what) + " \"" + file.name +
-                                          "\" is given twice (as \"" + it->second + "\")");
+      d.error(
+          shown(places.manifest),
+          std::string(what) + " \"" + file.name + "\" is given twice (as \"" + it->second + "\")",
+          0, subject);
   }
 }
 
@@ -227,7 +245,8 @@ void checkPlaceholders(const packwriter::QuillstepPackage& p, const PackingPlace
       if (!breaks) continue;
       const std::size_t at = lineOf(open);
       if (stepOpen && !stepShows)
-        d.warning(where, "two screen breaks with no question between them make an empty step", at);
+        d.warning(where, "two screen breaks with no question between them make an empty step", at,
+                  "/recipe");
       stepOpen = true;
       stepShows = false;
       breakLine = at;
@@ -239,15 +258,17 @@ void checkPlaceholders(const packwriter::QuillstepPackage& p, const PackingPlace
     }
     std::string text = "the placeholder [#" + token + "#] has no field of that name";
     if (auto meant = nearestField(token, fields)) text += "; did you mean \"" + *meant + "\"?";
-    d.warning(where, text, lineOf(open));
+    const std::size_t at = lineOf(open);
+    d.warning(where, text, at, "/recipe");
   }
   if (breaks && stepOpen && !stepShows)
-    d.warning(where, "the last screen break leaves an empty step at the end", breakLine);
-  for (const std::string& field : fields)
-    if (!field.empty() && !used.count(field))
+    d.warning(where, "the last screen break leaves an empty step at the end", breakLine, "/recipe");
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (!fields[i].empty() && !used.count(fields[i]))
       d.warning(
           shown(places.manifest),
-          "the field \"" + field + "\" is used by no placeholder: its question is never asked");
+          "the field \"" + fields[i] + "\" is used by no placeholder: its question is never asked",
+          0, "/fields/" + std::to_string(i));
 }
 
 }  // namespace
@@ -261,8 +282,8 @@ void checkWizard(const packwriter::QuillstepPackage& package, const PackingPlace
   // Entry 0 is the recipe itself; the rest are its companions.
   std::span<const packwriter::NamedBytes> companions(package.recipeFiles);
   if (!companions.empty()) companions = companions.subspan(1);
-  checkNamedTwice(companions, "the companion file", places, diagnostics);
-  checkNamedTwice(package.images, "the image", places, diagnostics);
+  checkNamedTwice(companions, "the companion file", "/companions/", places, diagnostics);
+  checkNamedTwice(package.images, "the image", "/images/", places, diagnostics);
   checkImageSizes(package, places, diagnostics);
   checkPlaceholders(package, places, diagnostics);
 }
