@@ -1,0 +1,196 @@
+#include "studio/project/wizard_project.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/os/file_io.h"
+#include "platform/os/name_text.h"
+#include "tools/manifest/json_manifest.h"
+
+namespace studio {
+
+namespace {
+
+constexpr char kStarter[] = R"({
+  "settings": {
+    "title": "New wizard",
+    "windowWidth": 640,
+    "windowHeight": 480,
+    "nextCaption": "Next >",
+    "backCaption": "< Back",
+    "outputButtons": ["html", "print", "text", "clipboard"]
+  },
+  "about": {
+    "authorName": "",
+    "description": "Answers a few questions and writes a short note."
+  },
+  "recipe": {
+    "name": "note.html",
+    "text": "<html><body>\n<p>Dear [#recipient#],</p>\n[#screenbreak#]\n<p>[#message#]</p>\n</body></html>\n"
+  },
+  "fields": [
+    {"name": "recipient", "prompt": "<b>Who is the note for?</b>"},
+    {"name": "message", "prompt": "What do you want to say?", "flags": ["multiLine"]}
+  ]
+})";
+
+// Names of files a manifest gives: the value of every "file" key and of
+// every key that ends in "File" ("recipe.file", "settings.footerHtmlFile").
+void collectFileNames(const Json& j, std::set<std::string>& names) {
+  if (j.is_array()) {
+    for (const auto& item : j)
+      collectFileNames(item, names);
+    return;
+  }
+  if (!j.is_object()) return;
+  for (const auto& [key, value] : j.items()) {
+    const bool names_file =
+        key == "file" || (key.size() > 4 && key.compare(key.size() - 4, 4, "File") == 0);
+    if (names_file && value.is_string())
+      names.insert(value.get<std::string>());
+    else
+      collectFileNames(value, names);
+  }
+}
+
+// A name that stays in the wizard's folder: relative, and without a step up.
+std::optional<std::filesystem::path> insideName(const std::string& name) {
+  std::filesystem::path relative;
+  try {
+    relative = platform::pathFromUtf8(name).lexically_normal();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (relative.empty() || relative.is_absolute() || relative.has_root_name() ||
+      relative.has_root_directory())
+    return std::nullopt;
+  for (const auto& part : relative)
+    if (part == "..") return std::nullopt;
+  return relative;
+}
+
+std::string readable(const std::filesystem::path& path) {
+  return platform::pathText(path);
+}
+
+}  // namespace
+
+platform::Reported<WizardProject> openProject(const std::filesystem::path& manifest) {
+  const auto bytes = platform::readWholeFile(manifest);
+  if (!bytes) return platform::failBecause("cannot read " + readable(manifest));
+  WizardProject project;
+  project.manifestPath = manifest;
+  try {
+    project.manifest = Json::parse(bytes->begin(), bytes->end());
+  } catch (const std::exception& e) {
+    return platform::failBecause(readable(manifest) + " is not JSON: " + e.what());
+  }
+  if (!project.manifest.is_object())
+    return platform::failBecause(readable(manifest) + " holds no wizard: it is not a JSON object");
+  return project;
+}
+
+WizardProject starterProject() {
+  WizardProject project;
+  project.manifest = Json::parse(kStarter);
+  return project;
+}
+
+std::string manifestText(const WizardProject& project) {
+  return project.manifest.dump(2) + "\n";
+}
+
+std::filesystem::path projectFolder(const WizardProject& project) {
+  return project.manifestPath.empty() ? std::filesystem::path()
+                                      : project.manifestPath.parent_path();
+}
+
+std::optional<std::string> fileText(const WizardProject& project, const std::string& name) {
+  if (auto edited = project.editedFiles.find(name); edited != project.editedFiles.end())
+    return edited->second;
+  if (project.manifestPath.empty()) return std::nullopt;
+  try {
+    const auto bytes = platform::readWholeFile(manifest::fileIn(projectFolder(project), name));
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+  } catch (const std::exception&) {
+    return std::nullopt;  // a name the system cannot spell
+  }
+}
+
+packtool::ManifestFiles projectFiles(const WizardProject& project) {
+  std::map<std::filesystem::path, std::string> edited;
+  for (const auto& [name, text] : project.editedFiles) {
+    try {
+      edited[manifest::fileIn(projectFolder(project), name).lexically_normal()] = text;
+    } catch (const std::exception&) {
+      // A name the system cannot spell is read by no one.
+    }
+  }
+  return [edited](const std::filesystem::path& path) -> std::optional<std::vector<std::uint8_t>> {
+    if (auto it = edited.find(path.lexically_normal()); it != edited.end())
+      return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
+    return platform::readWholeFile(path);
+  };
+}
+
+platform::Reported<platform::Done> saveProject(WizardProject& project,
+                                               const std::filesystem::path& manifest) {
+  const std::filesystem::path oldFolder = projectFolder(project);
+  const std::filesystem::path newFolder = manifest.parent_path();
+  std::error_code ec;
+  const bool sameFolder = std::filesystem::equivalent(oldFolder.empty() ? "." : oldFolder,
+                                                      newFolder.empty() ? "." : newFolder, ec);
+  const bool moving = !project.manifestPath.empty() && !sameFolder;
+
+  // Everything is checked before the first write, so a refused save leaves
+  // the folder as it was.
+  for (const auto& [name, text] : project.editedFiles)
+    if (!insideName(name))
+      return platform::failBecause("the file \"" + name +
+                                   "\" lies outside the wizard's folder; the studio writes only "
+                                   "inside it");
+  std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> copies;
+  if (moving) {
+    std::set<std::string> names;
+    collectFileNames(project.manifest, names);
+    for (const std::string& name : names) {
+      if (project.editedFiles.count(name)) continue;
+      const auto relative = insideName(name);
+      // A name outside the folder points at the same file from anywhere
+      // only when it is absolute; either way it is not the studio's to copy.
+      if (!relative) continue;
+      auto bytes = platform::readWholeFile(oldFolder / *relative);
+      if (!bytes) continue;  // the checks name a missing file
+      if (auto there = platform::readWholeFile(newFolder / *relative)) {
+        if (*there == *bytes) continue;
+        return platform::failBecause(readable(newFolder / *relative) +
+                                     " already exists and differs from the wizard's \"" + name +
+                                     "\"; choose another folder");
+      }
+      copies.emplace_back(*relative, std::move(*bytes));
+    }
+  }
+
+  for (const auto& [relative, bytes] : copies) {
+    auto out = platform::FileWriter::createBeneath(newFolder.empty() ? "." : newFolder, relative);
+    if (!out || !out->write(bytes) || !out->close())
+      return platform::failBecause("cannot write " + readable(newFolder / relative));
+  }
+  for (const auto& [name, text] : project.editedFiles) {
+    const std::filesystem::path path = newFolder / *insideName(name);
+    platform::createFoldersAlong(path);
+    if (auto written = platform::replaceFile(path, text); !written)
+      return platform::failBecause("cannot write " + readable(path) + ": " +
+                                   written.failure().code.message());
+  }
+  if (auto written = platform::replaceFile(manifest, manifestText(project)); !written)
+    return platform::failBecause("cannot write " + readable(manifest) + ": " +
+                                 written.failure().code.message());
+  project.manifestPath = manifest;
+  project.editedFiles.clear();
+  return platform::Done{};
+}
+
+}  // namespace studio
