@@ -68,10 +68,20 @@ void setTextValue(WizardProject& project, const std::string& object, const std::
                   const std::string& text) {
   if (const Json* file = find(project.manifest, object + "/" + key + "File");
       file && file->is_string()) {
-    project.editedFiles[file->get<std::string>()] = text;
+    project.fileTexts[file->get<std::string>()] = text;
     return;
   }
   setValueAt(project, object + "/" + key, text);
+}
+
+bool textInFile(const WizardProject& project, const std::string& object, const std::string& key) {
+  const Json* file = find(project.manifest, object + "/" + key + "File");
+  return file && file->is_string();
+}
+
+bool recipeInFile(const WizardProject& project) {
+  const Json* file = find(project.manifest, "/recipe/file");
+  return file && file->is_string();
 }
 
 std::string recipeText(const WizardProject& project) {
@@ -82,7 +92,7 @@ std::string recipeText(const WizardProject& project) {
 
 void setRecipeText(WizardProject& project, const std::string& text) {
   if (const Json* file = find(project.manifest, "/recipe/file"); file && file->is_string()) {
-    project.editedFiles[file->get<std::string>()] = text;
+    project.fileTexts[file->get<std::string>()] = text;
     return;
   }
   setValueAt(project, "/recipe/text", text);

@@ -29,9 +29,14 @@ std::string textValue(const WizardProject& project, const std::string& object,
 void setTextValue(WizardProject& project, const std::string& object, const std::string& key,
                   const std::string& text);
 
+// Whether that text is held in a file: its bytes are then the program's
+// code page, where inline texts are the manifest's UTF-8.
+bool textInFile(const WizardProject& project, const std::string& object, const std::string& key);
+
 // The recipe, the template of the outputs: inline "text" or a "file".
 std::string recipeText(const WizardProject& project);
 void setRecipeText(WizardProject& project, const std::string& text);
+bool recipeInFile(const WizardProject& project);
 
 // The output buttons as bits (1 << slot), whether the manifest lists names
 // or gives the number; set, they are written as names in slot order.

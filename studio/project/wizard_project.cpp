@@ -35,6 +35,10 @@ constexpr char kStarter[] = R"({
   ]
 })";
 
+bool endsWithFile(const std::string& key) {
+  return key.size() > 4 && key.compare(key.size() - 4, 4, "File") == 0;
+}
+
 // Names of files a manifest gives: the value of every "file" key and of
 // every key that ends in "File" ("recipe.file", "settings.footerHtmlFile").
 void collectFileNames(const Json& j, std::set<std::string>& names) {
@@ -45,12 +49,27 @@ void collectFileNames(const Json& j, std::set<std::string>& names) {
   }
   if (!j.is_object()) return;
   for (const auto& [key, value] : j.items()) {
-    const bool names_file =
-        key == "file" || (key.size() > 4 && key.compare(key.size() - 4, 4, "File") == 0);
-    if (names_file && value.is_string())
+    if ((key == "file" || endsWithFile(key)) && value.is_string())
       names.insert(value.get<std::string>());
     else
       collectFileNames(value, names);
+  }
+}
+
+// Names of the files that hold texts: the recipe's file and every "...File"
+// key (a prompt, the footer, the About description).
+void collectTextFileNames(const Json& j, std::set<std::string>& names) {
+  if (j.is_array()) {
+    for (const auto& item : j)
+      collectTextFileNames(item, names);
+    return;
+  }
+  if (!j.is_object()) return;
+  for (const auto& [key, value] : j.items()) {
+    if (endsWithFile(key) && value.is_string())
+      names.insert(value.get<std::string>());
+    else
+      collectTextFileNames(value, names);
   }
 }
 
@@ -88,6 +107,14 @@ platform::Reported<WizardProject> openProject(const std::filesystem::path& manif
   }
   if (!project.manifest.is_object())
     return platform::failBecause(readable(manifest) + " holds no wizard: it is not a JSON object");
+  std::set<std::string> texts;
+  collectTextFileNames(project.manifest, texts);
+  if (const auto recipe = project.manifest.find("recipe");
+      recipe != project.manifest.end() && recipe->is_object() && recipe->contains("file") &&
+      recipe->at("file").is_string())
+    texts.insert(recipe->at("file").get<std::string>());
+  for (const std::string& name : texts)
+    if (auto text = fileText(project, name)) project.fileTexts[name] = std::move(*text);
   return project;
 }
 
@@ -107,7 +134,7 @@ std::filesystem::path projectFolder(const WizardProject& project) {
 }
 
 std::optional<std::string> fileText(const WizardProject& project, const std::string& name) {
-  if (auto edited = project.editedFiles.find(name); edited != project.editedFiles.end())
+  if (auto edited = project.fileTexts.find(name); edited != project.fileTexts.end())
     return edited->second;
   if (project.manifestPath.empty()) return std::nullopt;
   try {
@@ -121,7 +148,7 @@ std::optional<std::string> fileText(const WizardProject& project, const std::str
 
 packtool::ManifestFiles projectFiles(const WizardProject& project) {
   std::map<std::filesystem::path, std::string> edited;
-  for (const auto& [name, text] : project.editedFiles) {
+  for (const auto& [name, text] : project.fileTexts) {
     try {
       edited[manifest::fileIn(projectFolder(project), name).lexically_normal()] = text;
     } catch (const std::exception&) {
@@ -145,18 +172,34 @@ platform::Reported<platform::Done> saveProject(WizardProject& project,
   const bool moving = !project.manifestPath.empty() && !sameFolder;
 
   // Everything is checked before the first write, so a refused save leaves
-  // the folder as it was.
-  for (const auto& [name, text] : project.editedFiles)
-    if (!insideName(name))
-      return platform::failBecause("the file \"" + name +
-                                   "\" lies outside the wizard's folder; the studio writes only "
-                                   "inside it");
+  // the folder as it was. A held text is written where it differs from the
+  // file at its place.
+  std::vector<std::pair<std::filesystem::path, const std::string*>> texts;
+  for (const auto& [name, text] : project.fileTexts) {
+    const auto relative = insideName(name);
+    if (!relative) {
+      WizardProject onDisk;
+      onDisk.manifestPath = project.manifestPath;
+      if (fileText(onDisk, name) != text)
+        return platform::failBecause("the file \"" + name +
+                                     "\" lies outside the wizard's folder; the studio writes "
+                                     "only inside it");
+      continue;
+    }
+    const auto there = platform::readWholeFile(newFolder / *relative);
+    if (there && std::string(there->begin(), there->end()) == text) continue;
+    if (there && moving)
+      return platform::failBecause(readable(newFolder / *relative) +
+                                   " already exists and differs from the wizard's \"" + name +
+                                   "\"; choose another folder");
+    texts.emplace_back(newFolder / *relative, &text);
+  }
   std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> copies;
   if (moving) {
     std::set<std::string> names;
     collectFileNames(project.manifest, names);
     for (const std::string& name : names) {
-      if (project.editedFiles.count(name)) continue;
+      if (project.fileTexts.count(name)) continue;
       const auto relative = insideName(name);
       // A name outside the folder points at the same file from anywhere
       // only when it is absolute; either way it is not the studio's to copy.
@@ -178,10 +221,9 @@ platform::Reported<platform::Done> saveProject(WizardProject& project,
     if (!out || !out->write(bytes) || !out->close())
       return platform::failBecause("cannot write " + readable(newFolder / relative));
   }
-  for (const auto& [name, text] : project.editedFiles) {
-    const std::filesystem::path path = newFolder / *insideName(name);
+  for (const auto& [path, text] : texts) {
     platform::createFoldersAlong(path);
-    if (auto written = platform::replaceFile(path, text); !written)
+    if (auto written = platform::replaceFile(path, *text); !written)
       return platform::failBecause("cannot write " + readable(path) + ": " +
                                    written.failure().code.message());
   }
@@ -189,7 +231,6 @@ platform::Reported<platform::Done> saveProject(WizardProject& project,
     return platform::failBecause("cannot write " + readable(manifest) + ": " +
                                  written.failure().code.message());
   project.manifestPath = manifest;
-  project.editedFiles.clear();
   return platform::Done{};
 }
 

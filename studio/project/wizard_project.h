@@ -15,19 +15,22 @@ namespace studio {
 // opened one only where it was edited, and keys the studio adds go last.
 using Json = nlohmann::ordered_json;
 
-// A wizard as the studio holds it: its manifest, and the texts of files the
-// manifest names that were edited and not yet saved (the recipe file, a
-// prompt file). Copies are cheap enough to serve as undo states.
+// A wizard as the studio holds it: its manifest, and the texts of the files
+// that hold its texts (the recipe file, a prompt file), read when it opens.
+// Each state holds every text it shows, so undo needs nothing from the disk
+// and a save between edits changes no state. Copies are cheap enough to
+// serve as undo states.
 struct WizardProject {
   std::filesystem::path manifestPath;  // empty: never saved
   Json manifest = Json::object();
-  std::map<std::string, std::string> editedFiles;  // name as the manifest gives it -> text
+  std::map<std::string, std::string> fileTexts;  // name as the manifest gives it -> text
 
   bool operator==(const WizardProject&) const = default;
 };
 
 // Opens a manifest as it stands, whatever the packer would say of it (the
-// checks show that); refuses only what is no JSON object.
+// checks show that), with the texts of its text files; refuses only what is
+// no JSON object.
 platform::Reported<WizardProject> openProject(const std::filesystem::path& manifest);
 
 // The small wizard a new project starts from: two questions and a letter.
@@ -37,19 +40,20 @@ WizardProject starterProject();
 // that it reads and diffs well.
 std::string manifestText(const WizardProject& project);
 
-// Writes the edited files and the manifest to `manifest`. Saved elsewhere,
-// the files the manifest names come along to the same places beside it.
-// On success the project names its new place and holds no edited files.
+// Writes the text files that changed and the manifest to `manifest`. Saved
+// elsewhere, the files the manifest names come along to the same places
+// beside it. A text file outside the wizard's folder is never written.
+// On success the project names its new place.
 platform::Reported<platform::Done> saveProject(WizardProject& project,
                                                const std::filesystem::path& manifest);
 
 // The folder the manifest's file names are relative to.
 std::filesystem::path projectFolder(const WizardProject& project);
 
-// A file the manifest names: its edited text, else its text on disk.
+// A file the manifest names: its held text, else its text on disk.
 std::optional<std::string> fileText(const WizardProject& project, const std::string& name);
 
-// The files as the packer reads them for this project: edited texts first.
+// The files as the packer reads them for this project: held texts first.
 packtool::ManifestFiles projectFiles(const WizardProject& project);
 
 }  // namespace studio

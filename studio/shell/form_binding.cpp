@@ -1,0 +1,102 @@
+#include "studio/shell/form_binding.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "platform/qt/code_page.h"
+#include "studio/project/project_edits.h"
+
+namespace studio {
+
+QString shownText(const std::string& bytes, bool inFile) {
+  return inFile ? platform::fromAnsi(bytes) : QString::fromStdString(bytes);
+}
+
+std::string storedText(const QString& text, bool inFile) {
+  return inFile ? platform::toAnsi(text) : text.toStdString();
+}
+
+FormBinding::FormBinding(ProjectDocument& document, Place place)
+    : m_document(document), m_place(std::move(place)) {}
+
+QString FormBinding::textOf(const std::string& key) const {
+  const WizardProject& project = m_document.project();
+  return shownText(textValue(project, m_place(), key), textInFile(project, m_place(), key));
+}
+
+void FormBinding::setText(const std::string& key, const QString& text, const QString& label) {
+  const std::string place = m_place();
+  m_document.edit(label, QString::fromStdString(place + "/" + key), [&](WizardProject& project) {
+    setTextValue(project, place, key, storedText(text, textInFile(project, place, key)));
+  });
+}
+
+void FormBinding::text(QLineEdit* edit, const std::string& key, const QString& label) {
+  m_widgets[key] = edit;
+  QObject::connect(edit, &QLineEdit::textEdited, edit,
+                   [this, key, label](const QString& text) { setText(key, text, label); });
+  m_refreshers.push_back([this, edit, key] {
+    const QString value = textOf(key);
+    if (edit->text() == value) return;
+    const QSignalBlocker quiet(edit);
+    edit->setText(value);
+  });
+}
+
+void FormBinding::text(QPlainTextEdit* edit, const std::string& key, const QString& label) {
+  m_widgets[key] = edit;
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
+                   [this, edit, key, label] { setText(key, edit->toPlainText(), label); });
+  m_refreshers.push_back([this, edit, key] {
+    const QString value = textOf(key);
+    if (edit->toPlainText() == value) return;
+    const QSignalBlocker quiet(edit);
+    edit->setPlainText(value);
+  });
+}
+
+void FormBinding::flag(QCheckBox* box, const std::string& key, const QString& label,
+                       bool fallback) {
+  m_widgets[key] = box;
+  QObject::connect(box, &QCheckBox::toggled, box, [this, key, label](bool on) {
+    const std::string place = m_place();
+    m_document.edit(label, {}, [&](WizardProject& p) { setValueAt(p, place + "/" + key, on); });
+  });
+  m_refreshers.push_back([this, box, key, fallback] {
+    const bool on = valueAt(m_document.project(), m_place() + "/" + key, fallback).get<bool>();
+    const QSignalBlocker quiet(box);
+    box->setChecked(on);
+  });
+}
+
+void FormBinding::number(QSpinBox* box, const std::string& key, const QString& label,
+                         int fallback) {
+  m_widgets[key] = box;
+  QObject::connect(box, &QSpinBox::valueChanged, box, [this, key, label](int value) {
+    const std::string place = m_place();
+    m_document.edit(label, QString::fromStdString(place + "/" + key),
+                    [&](WizardProject& p) { setValueAt(p, place + "/" + key, value); });
+  });
+  m_refreshers.push_back([this, box, key, fallback] {
+    const Json value = valueAt(m_document.project(), m_place() + "/" + key, fallback);
+    const int shown = value.is_number_integer() ? value.get<int>() : fallback;
+    if (box->value() == shown) return;
+    const QSignalBlocker quiet(box);
+    box->setValue(shown);
+  });
+}
+
+void FormBinding::refresh() {
+  for (const auto& refresher : m_refreshers)
+    refresher();
+}
+
+QWidget* FormBinding::widgetFor(const std::string& key) const {
+  const auto it = m_widgets.find(key);
+  return it == m_widgets.end() ? nullptr : it->second;
+}
+
+}  // namespace studio

@@ -1,0 +1,44 @@
+#include "studio/shell/project_document.h"
+
+#include <QHash>
+
+#include "studio/shell/edit_command.h"
+
+namespace studio {
+
+ProjectDocument::ProjectDocument(QObject* parent) : QObject(parent) {}
+
+void ProjectDocument::edit(const QString& label, const QString& mergeKey,
+                           const std::function<void(WizardProject&)>& change) {
+  WizardProject after = m_project;
+  change(after);
+  if (after == m_project) return;
+  const int key = mergeKey.isEmpty() ? -1 : static_cast<int>(qHash(mergeKey) & 0x7fffffff);
+  m_undo.push(new EditCommand(label, key, m_project, std::move(after),
+                              [this](const WizardProject& state) { restore(state); }));
+}
+
+void ProjectDocument::restore(const WizardProject& state) {
+  // The place is where the wizard is saved now, whatever the step.
+  const std::filesystem::path place = m_project.manifestPath;
+  m_project = state;
+  m_project.manifestPath = place;
+  emit changed();
+}
+
+void ProjectDocument::reset(WizardProject project) {
+  m_undo.clear();
+  m_project = std::move(project);
+  m_undo.setClean();
+  emit placeChanged();
+  emit changed();
+}
+
+void ProjectDocument::markSaved(const WizardProject& saved) {
+  const bool moved = saved.manifestPath != m_project.manifestPath;
+  m_project.manifestPath = saved.manifestPath;
+  m_undo.setClean();
+  if (moved) emit placeChanged();
+}
+
+}  // namespace studio

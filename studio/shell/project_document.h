@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QUndoStack>
+#include <functional>
+
+#include "studio/project/wizard_project.h"
+
+namespace studio {
+
+// The wizard on screen and its undo history. Every change goes through
+// edit(), so every change can be undone, and every change (an edit, an
+// undo, a wizard opened) is announced by changed().
+class ProjectDocument : public QObject {
+  Q_OBJECT
+ public:
+  explicit ProjectDocument(QObject* parent = nullptr);
+
+  const WizardProject& project() const { return m_project; }
+  QUndoStack* undoStack() { return &m_undo; }
+
+  // One undoable step named `label`. Steps with the same non-empty
+  // `mergeKey` in a row (typing into one field) become one step. A change
+  // that changes nothing leaves no step.
+  void edit(const QString& label, const QString& mergeKey,
+            const std::function<void(WizardProject&)>& change);
+
+  // A wizard opened or started: the history starts afresh, with nothing
+  // unsaved.
+  void reset(WizardProject project);
+  // The wizard was saved as `saved` (its place may be new).
+  void markSaved(const WizardProject& saved);
+  bool isModified() const { return !m_undo.isClean(); }
+
+ signals:
+  void changed();
+  // The file the wizard is saved in changed (opened, saved elsewhere).
+  void placeChanged();
+
+ private:
+  void restore(const WizardProject& state);
+
+  WizardProject m_project;
+  QUndoStack m_undo;
+};
+
+}  // namespace studio

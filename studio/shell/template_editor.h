@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QSyntaxHighlighter>
+
+class QCompleter;
+class QStringListModel;
+
+namespace studio {
+
+class ProjectDocument;
+
+// Colours the placeholders of a template: known ones (a question's name, a
+// break, a link) in one colour, unknown ones underlined as mistakes.
+class PlaceholderHighlighter : public QSyntaxHighlighter {
+  Q_OBJECT
+ public:
+  explicit PlaceholderHighlighter(QTextDocument* document);
+  void setFieldNames(const QStringList& names);
+
+ protected:
+  void highlightBlock(const QString& text) override;
+
+ private:
+  QStringList m_fields;
+};
+
+// The template of the outputs: highlighted placeholders, field names
+// completed after "[#", page and screen breaks inserted at the cursor.
+class TemplateEditor : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  TemplateEditor(ProjectDocument& document, QWidget* parent = nullptr);
+
+  void refresh();
+  void insertPageBreak();
+  void insertScreenBreak();
+  // Puts the cursor at the start of a line (1-based) and shows it.
+  void goToLine(int line);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void completeField(const QString& name);
+  void store();
+
+  ProjectDocument& m_document;
+  PlaceholderHighlighter* m_highlighter;
+  QCompleter* m_completer;
+  QStringListModel* m_names;
+};
+
+}  // namespace studio
