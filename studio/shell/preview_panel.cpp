@@ -152,6 +152,10 @@ void PreviewPanel::refresh() {
     showProblem(tr("The wizard has no pages to show."));
     return;
   }
+  if (m_wantedQuestion) {
+    if (auto step = stepOfQuestion(*m_wantedQuestion)) m_step = *step;
+    m_wantedQuestion.reset();
+  }
   m_step = std::clamp(m_step, 0, m_pages->stepCount - 1);
   showStep(m_step);
   if (m_tabs->currentIndex() == 1) refreshOutput();
@@ -205,6 +209,11 @@ void PreviewPanel::moveBy(int steps) {
                        if (page) quillstep::collectAnswers(m_answers, *page, false);
                        showStep(target);
                      });
+}
+
+void PreviewPanel::showQuestion(int index) {
+  m_wantedQuestion = index;
+  scheduleRefresh();
 }
 
 std::optional<int> PreviewPanel::stepOfQuestion(int index) const {

@@ -37,6 +37,9 @@ class PreviewPanel : public QWidget {
   ~PreviewPanel() override;
 
   void scheduleRefresh();
+  // Shows the step that asks question `index`, once the pages are up to
+  // date.
+  void showQuestion(int index);
   void showStep(int step);
   int currentStep() const { return m_step; }
   int stepCount() const;
@@ -65,6 +68,7 @@ class PreviewPanel : public QWidget {
   std::optional<PreviewPages> m_pages;
   quillstep::AnswerMap m_answers;
   int m_step = 0;
+  std::optional<int> m_wantedQuestion;
   bool m_scheduled = false;
   bool m_loading = false;
   bool m_stale = false;

@@ -13,7 +13,16 @@ void ProjectDocument::edit(const QString& label, const QString& mergeKey,
   WizardProject after = m_project;
   change(after);
   if (after == m_project) return;
-  const int key = mergeKey.isEmpty() ? -1 : static_cast<int>(qHash(mergeKey) & 0x7fffffff);
+  constexpr qint64 kPauseMs = 1500;
+  if (mergeKey != m_burstKey || !m_sinceEdit.isValid() || m_sinceEdit.elapsed() > kPauseMs) {
+    ++m_burst;
+    m_burstKey = mergeKey;
+  }
+  m_sinceEdit.start();
+  const int key =
+      mergeKey.isEmpty()
+          ? -1
+          : static_cast<int>((qHash(mergeKey) + static_cast<size_t>(m_burst)) & 0x7fffffff);
   m_undo.push(new EditCommand(label, key, m_project, std::move(after),
                               [this](const WizardProject& state) { restore(state); }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QUndoStack>
 #include <functional>
@@ -20,8 +21,8 @@ class ProjectDocument : public QObject {
   QUndoStack* undoStack() { return &m_undo; }
 
   // One undoable step named `label`. Steps with the same non-empty
-  // `mergeKey` in a row (typing into one field) become one step. A change
-  // that changes nothing leaves no step.
+  // `mergeKey` in a row (typing into one field), each within a moment of
+  // the last, become one step. A change that changes nothing leaves no step.
   void edit(const QString& label, const QString& mergeKey,
             const std::function<void(WizardProject&)>& change);
 
@@ -42,6 +43,11 @@ class ProjectDocument : public QObject {
 
   WizardProject m_project;
   QUndoStack m_undo;
+  // Typing into one place makes one step as long as it goes on: a pause or
+  // an edit elsewhere starts the next.
+  QString m_burstKey;
+  int m_burst = 0;
+  QElapsedTimer m_sinceEdit;
 };
 
 }  // namespace studio

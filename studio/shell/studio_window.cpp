@@ -5,9 +5,12 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
@@ -94,9 +97,14 @@ StudioWindow::StudioWindow(StudioPlaces places, QWidget* parent)
   connect(&m_document, &ProjectDocument::placeChanged, this, &StudioWindow::updateTitle);
   connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &StudioWindow::updateTitle);
   connect(m_diagnostics, &DiagnosticsList::findingChosen, this, &StudioWindow::showFinding);
-  connect(m_questions, &QuestionsPanel::questionSelected, this, [this](int index) {
-    if (auto step = m_preview->stepOfQuestion(index)) m_preview->showStep(*step);
-  });
+  connect(m_questions, &QuestionsPanel::questionSelected, m_preview, &PreviewPanel::showQuestion);
+
+  // Undo and Redo are the wizard's, in every field: a text field's own
+  // history would undo typing behind the wizard's back.
+  for (QWidget* editor : findChildren<QLineEdit*>())
+    editor->installEventFilter(this);
+  for (QWidget* editor : findChildren<QPlainTextEdit*>())
+    editor->installEventFilter(this);
 
   buildMenus();
   restoreLayout();
@@ -425,6 +433,15 @@ void StudioWindow::storeLayout() {
   put(QStringLiteral("MainSplitter"), m_split->saveState());
   put(QStringLiteral("OuterSplitter"), m_outer->saveState());
   store().sync();
+}
+
+bool StudioWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Left unaccepted, the key goes to the window's actions.
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void StudioWindow::closeEvent(QCloseEvent* event) {

@@ -90,7 +90,11 @@ QString shownTemplate(const WizardProject& project) {
 
 void TemplateEditor::store() {
   QString shown = toPlainText();
-  m_document.edit(tr("Edit template"), QStringLiteral("template"), [&](WizardProject& p) {
+  const QString label = m_changeLabel.isEmpty() ? tr("Edit template") : m_changeLabel;
+  const QString key = m_changeKey.isEmpty() ? QStringLiteral("template") : m_changeKey;
+  m_changeLabel.clear();
+  m_changeKey.clear();
+  m_document.edit(label, key, [&](WizardProject& p) {
     // An unchanged text keeps its bytes as they were; a text whose lines
     // ended in "\r\n" keeps ending them so.
     if (shownTemplate(p) == shown) return;
@@ -123,11 +127,15 @@ void TemplateEditor::refresh() {
 }
 
 void TemplateEditor::insertPageBreak() {
+  m_changeLabel = tr("Insert page break");
+  m_changeKey = QStringLiteral("template-break");
   insertPlainText(QString::fromLatin1(quillstep::kPageBreak.data(),
                                       static_cast<qsizetype>(quillstep::kPageBreak.size())));
 }
 
 void TemplateEditor::insertScreenBreak() {
+  m_changeLabel = tr("Insert screen break");
+  m_changeKey = QStringLiteral("template-break");
   insertPlainText(QString::fromLatin1(quillstep::kScreenBreak.data(),
                                       static_cast<qsizetype>(quillstep::kScreenBreak.size())));
 }

@@ -47,6 +47,9 @@ class TemplateEditor : public QPlainTextEdit {
   void store();
 
   ProjectDocument& m_document;
+  // What the next change of the text is: typing, or a break put in.
+  QString m_changeLabel;
+  QString m_changeKey;
   PlaceholderHighlighter* m_highlighter;
   QCompleter* m_completer;
   QStringListModel* m_names;

@@ -73,7 +73,8 @@ TEST(StudioProject, SavingKeepsTheAuthorsOrderAndWhatTheStudioDoesNotShow) {
 
 TEST(StudioProject, ThePackageIsTheOneThePackerMakesOfTheSavedManifest) {
   TempDir dir;
-  studio::WizardProject project = opened(writeWizard(dir));
+  const studio::WizardProject original = opened(writeWizard(dir));
+  studio::WizardProject project = original;
   studio::setTextValue(project, "/fields/0", "prompt", "Who <i>really</i> writes?");
   studio::setRecipeText(project, studio::recipeText(project) + "<!-- signed -->\n");
   // Unsaved edits of files show in the package, and the files are untouched.
@@ -93,6 +94,13 @@ TEST(StudioProject, ThePackageIsTheOneThePackerMakesOfTheSavedManifest) {
   auto written = studio::packProject(project, dir / "stub", dir / "by-studio");
   ASSERT_TRUE(written) << written.failure().detail;
   EXPECT_EQ(readBytes(dir / "by-studio"), readBytes(dir / "by-packer"));
+
+  // The state before the edits (an undo after the save) saves back the
+  // texts as they were.
+  studio::WizardProject undone = original;
+  ASSERT_TRUE(studio::saveProject(undone, dir / "manifest.json"));
+  EXPECT_EQ(readText(dir / "who.txt"), "<b>Who</b> writes?");
+  EXPECT_EQ(readText(dir / "recipe.html"), kRecipe);
 }
 
 TEST(StudioProject, SavingElsewhereBringsTheFilesAlongAndRefusesToOverwriteOthers) {
