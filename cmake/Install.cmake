@@ -2,6 +2,11 @@
 if(BUILD_GUI)
   install(TARGETS quillstep DESTINATION ${QUILLSTEP_STUB_INSTALL_DIR})
   install(TARGETS tarnwick DESTINATION ${TARNWICK_STUB_INSTALL_DIR})
+  install(TARGETS quillstep-studio DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/studio/quillstep-studio.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/quillstep/resources/quillstep_icon.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME quillstep-studio.png)
 endif()
 install(TARGETS quillstep-pack tarnwick-merge DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/wizard ${PROJECT_SOURCE_DIR}/examples/ebook
@@ -17,7 +22,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 # One string: separate arguments would make a list, joined with ";".
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "quillstep-pack packs a wizard (questions, an output template, images) onto the\n"
-    "Quillstep program; tarnwick-merge merges an ebook's pages into the Tarnwick viewer.\n"
+    "Quillstep program, and Quillstep Studio edits one with a live preview;\n"
+    "tarnwick-merge merges an ebook's pages into the Tarnwick viewer.\n"
     "The results are single executables that need only the libraries of this package.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillstep and Tarnwick developers <maintainers@quillstep.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -94,6 +94,23 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 grep -q '^first-page ok ' "$mark" || { echo "the packed wizard showed no first page"; cat "$mark"; exit 1; }
 [[ $(cat "$helpers") -eq 3 ]] || { echo "the packed wizard runs $(cat "$helpers") helper processes, not 3"; exit 1; }
 
+# The studio, unpacked, opens the example and shows its window.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  "$1" "$2" &
+  pid=$!
+  shown=no
+  for _ in $(seq 150); do
+    if xdotool search --onlyvisible --name "^manifest.json - Quillstep Studio\$" >/dev/null 2>&1; then
+      shown=yes; break
+    fi
+    sleep 0.2
+  done
+  kill "$pid"; wait "$pid" || true
+  [[ $shown == yes ]]' _ "$bin/quillstep-studio" "$scratch/wizard/manifest.json" \
+  || { echo "the studio showed no window for the example"; exit 1; }
+[[ -f "$scratch/root/usr/share/applications/quillstep-studio.desktop" ]] \
+  || { echo "the studio has no desktop entry"; exit 1; }
+
 stubs=$(find "$scratch/root/usr/lib" -type f \( -name quillstep -o -name tarnwick \))
 for s in $stubs; do echo "stub $(basename "$s"): $(stat -c %s "$s") bytes"; done
 echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes"

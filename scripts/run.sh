@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quillstep, packs the example wizard onto its stub and starts it;
 # "scripts/run.sh ebook" merges and opens the example ebook in Tarnwick
-# instead. Without a display the program runs under Xvfb, a screenshot of
-# its window is saved to build/, and the program is closed again.
+# instead, and "scripts/run.sh studio" opens a copy of the example wizard in
+# Quillstep Studio. Without a display the program runs under Xvfb, a
+# screenshot of its window is saved to build/, and the program is closed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,17 +12,26 @@ cmake --preset default
 if [[ "${1:-}" == "ebook" ]]; then
   target=example-ebook program=build/examples/garden-notes caption="Garden Notes"
   shot=build/garden-notes.png
+elif [[ "${1:-}" == "studio" ]]; then
+  # The studio edits a copy, so the example itself stays as it is.
+  target=quillstep-studio caption="manifest.json - Quillstep Studio"
+  shot=build/quillstep-studio.png
+  rm -rf build/studio-example
+  cp -r examples/wizard build/studio-example
+  program="build/studio/shell/quillstep-studio --stub build/quillstep/shell/quillstep build/studio-example/manifest.json"
 else
   target=example-wizard program=build/examples/letter-wizard caption="Letter writer"
   shot=build/letter-wizard.png
 fi
 cmake --build --preset default -j "$(nproc)" --target "$target"
+[[ "$target" != quillstep-studio ]] || cmake --build --preset default -j "$(nproc)" --target quillstep
 
 [[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_LOGGING_RULES="qt.webenginecontext=false"
 
 if [[ -n "${DISPLAY:-}" ]]; then
-  exec "$program"
+  # shellcheck disable=SC2086
+  exec $program
 fi
 
 # The first display number that no X server holds.
@@ -42,7 +52,8 @@ if [[ "$target" == example-ebook ]]; then
   printf '[LU]\nTerms=1\n' > "$XDG_CONFIG_HOME/Vellumkeep/$caption.conf"
 fi
 
-"$program" &
+# shellcheck disable=SC2086
+$program &
 program_pid=$!
 # The window that shows first, the example wizard's advert or the program's
 # main window.

@@ -421,8 +421,12 @@ void StudioWindow::restoreLayout() {
     return QByteArray::fromBase64(store().readString(QStringLiteral("Window"), key).toLatin1());
   };
   if (!restoreGeometry(bytes(QStringLiteral("Geometry")))) resize(1200, 800);
-  m_split->restoreState(bytes(QStringLiteral("MainSplitter")));
-  m_outer->restoreState(bytes(QStringLiteral("OuterSplitter")));
+  // The first time, the preview gets the larger part and the findings a
+  // few lines.
+  if (!m_split->restoreState(bytes(QStringLiteral("MainSplitter"))))
+    m_split->setSizes({width() * 2 / 5, width() * 3 / 5});
+  if (!m_outer->restoreState(bytes(QStringLiteral("OuterSplitter"))))
+    m_outer->setSizes({height() * 5 / 6, height() / 6});
 }
 
 void StudioWindow::storeLayout() {
