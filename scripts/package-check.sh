@@ -61,7 +61,7 @@ sed -i 's/"adsEnabled": true/"adsEnabled": false/' "$scratch/wizard/manifest.jso
 # commands find their stub after the prefix has moved.
 cmake --install build-release --prefix "$scratch/prefix" >/dev/null
 programs=$(find "$scratch/prefix" -type f -perm -u+x)
-[[ $(wc -l <<<"$programs") -eq 4 ]] || { echo "installed programs: $programs"; exit 1; }
+[[ $(wc -l <<<"$programs") -eq 5 ]] || { echo "installed programs: $programs"; exit 1; }
 for f in $programs; do
   ! readelf -S "$f" | grep -q '\.symtab' || { echo "not stripped: $f"; exit 1; }
 done

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/qt/native_path.h"
+#include "studio/project/project_edits.h"
 #include "studio/shell/diagnostics_list.h"
 #include "studio/shell/preview_panel.h"
 #include "studio/shell/questions_panel.h"
@@ -264,6 +265,33 @@ TEST_F(StudioTest, ThePreviewWalksTheStepsOnItsAnswersAndKeepsItsPlace) {
   EXPECT_TRUE(gui_test::waitUntil(
       [&] { return gui_test::evaluate(page(), "window.scrollY").toInt() == 600; }));
   EXPECT_TRUE(previewHasField("sender_name", "sender_nameAnn"));
+}
+
+TEST_F(StudioTest, QuestionsMoveByDragAndByKeysAsOneStepEach) {
+  openExample();
+  auto* list = child<QListWidget>("questionList");
+  const auto order = [&] {
+    QStringList names;
+    for (const std::string& name : studio::fieldNames(window_->document().project()))
+      names << QString::fromStdString(name);
+    return names.mid(0, 4).join(' ');
+  };
+  // A drop inside the list moves the row as the model's move, as here.
+  list->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3);
+  EXPECT_EQ(order(), "sender_address recipient_name sender_name recipient_address");
+  EXPECT_EQ(list->item(2)->text(), "sender_name");
+  EXPECT_EQ(list->currentRow(), 2);
+
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(order(), "sender_address sender_name recipient_name recipient_address");
+  EXPECT_EQ(list->currentRow(), 1);
+
+  QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(order(), "sender_name sender_address recipient_name recipient_address");
+  EXPECT_EQ(list->item(0)->text(), "sender_name");
+  EXPECT_FALSE(window_->isWindowModified());
 }
 
 TEST_F(StudioTest, TheTemplateCompletesFieldNamesAndMarksUnknownOnes) {
