@@ -81,8 +81,27 @@ TEST(PackManifest, ReportsMistakes) {
       {"{ not json", "parse"},
       // A value of the wrong type names its key.
       {R"({"recipe": {"text": "x"}, "settings": {"title": 5}})", "(/title) type must be string"},
+      // Numbers are whole and fit their field; none is cut to fit.
+      {R"({"recipe": {"text": "x"}, "settings": {"windowWidth": 1e308}})",
+       "settings.windowWidth must be a whole number from -2147483648 to 2147483647"},
+      {R"({"recipe": {"text": "x"}, "settings": {"windowHeight": 1.5}})",
+       "settings.windowHeight must be a whole number"},
+      {R"({"recipe": {"text": "x"}, "settings": {"outputButtons": 4294967296}})",
+       "settings.outputButtons must be a whole number from 0 to 4294967295"},
+      {R"({"recipe": {"text": "x"}, "fields": [{"name": "a", "extraBreaks": -1}]})",
+       "a field.extraBreaks must be a whole number from 0"},
+      {R"({"recipe": {"text": "x"}, "advert": {"panelWidth": "wide"}})",
+       "advert.panelWidth must be a whole number"},
   };
   TempDir dir;
+  // A manifest nested past any real one is refused before it is parsed.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& text : {deep, "{\"x\": " + deep + "}"}) {
+    testing_support::writeText(dir / "m.json", text);
+    const auto read = packtool::readManifest(dir / "m.json");
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.failure().detail.find("more than 64 levels deep"), std::string::npos);
+  }
   for (const auto& c : cases) {
     testing_support::writeText(dir / "m.json", c.json);
     const auto read = packtool::readManifest(dir / "m.json");

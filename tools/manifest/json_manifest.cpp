@@ -1,7 +1,6 @@
 #include "tools/manifest/json_manifest.h"
 #include "platform/os/name_text.h"
 
-#include <fstream>
 #include <set>
 
 #include "platform/os/file_io.h"
@@ -18,9 +17,37 @@ void onlyKeys(const nlohmann::json& object, const char* where,
 }
 
 nlohmann::json parseFile(const std::filesystem::path& manifest) {
-  std::ifstream in(manifest);
-  if (!in) throw ManifestError("cannot open " + platform::pathText(manifest));
-  return nlohmann::json::parse(in);
+  const auto bytes = platform::readWholeFile(manifest);
+  if (!bytes) throw ManifestError("cannot open " + platform::pathText(manifest));
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  checkNesting(text);
+  return nlohmann::json::parse(text);
+}
+
+void checkNesting(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting)
+        throw ManifestError("the manifest nests lists and objects more than " +
+                            std::to_string(kMaxNesting) + " levels deep");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
 }
 
 std::filesystem::path fileIn(const std::filesystem::path& folder, const std::string& name) {

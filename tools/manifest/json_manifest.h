@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace manifest {
@@ -22,6 +23,13 @@ void onlyKeys(const nlohmann::json& object, const char* where,
 
 // The manifest's JSON; throws ManifestError when it cannot be opened.
 nlohmann::json parseFile(const std::filesystem::path& manifest);
+
+// No manifest nests its lists and objects more than a few levels; one that
+// nests more than kMaxNesting is refused before it is parsed, as a hostile
+// one could otherwise exhaust the stack of everything that walks it.
+inline constexpr int kMaxNesting = 64;
+// Throws ManifestError when JSON text nests deeper than kMaxNesting.
+void checkNesting(std::string_view text);
 
 // A file the manifest names, relative to the manifest's folder. The name is
 // JSON text, so UTF-8: on Windows it converts to the wide name of that file.

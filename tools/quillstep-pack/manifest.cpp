@@ -2,6 +2,8 @@
 #include "platform/os/name_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -83,6 +85,25 @@ class Reader {
   mutable std::vector<std::filesystem::path> read_;
 };
 
+// A whole number that fits the field it goes to. A fraction or a number out
+// of range is the author's mistake, said as such, never cut to fit.
+template <typename T>
+T whole(const json& object, const char* key, T fallback, const char* where) {
+  if (!object.contains(key)) return fallback;
+  const json& value = object.at(key);
+  constexpr auto lowest = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+  constexpr auto highest = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+  if (value.is_number_unsigned()) {
+    if (const auto u = value.get<std::uint64_t>(); u <= highest) return static_cast<T>(u);
+  } else if (value.is_number_integer()) {
+    const auto i = value.get<std::int64_t>();
+    if (i >= lowest && (i < 0 || static_cast<std::uint64_t>(i) <= highest))
+      return static_cast<T>(i);
+  }
+  throw ManifestError(std::string(where) + "." + key + " must be a whole number from " +
+                      std::to_string(lowest) + " to " + std::to_string(highest));
+}
+
 // A colour as HTML writes it ("#ff0000") goes in without its "#": the pages
 // put their own in front.
 std::string colour(const json& j, const char* key) {
@@ -110,8 +131,8 @@ void readSettings(const Reader& r, const json& j, packwriter::QuillstepSettings&
   s.footerEnabled = j.value("footerEnabled", false);
   s.builderMenuItem = j.value("builderMenuItem", false);
   s.builderLink = j.value("builderLink", false);
-  s.windowWidth = j.value("windowWidth", 640);
-  s.windowHeight = j.value("windowHeight", 480);
+  s.windowWidth = whole<std::int32_t>(j, "windowWidth", 640, "settings");
+  s.windowHeight = whole<std::int32_t>(j, "windowHeight", 480, "settings");
   s.title = j.value("title", std::string());
   s.affiliateId = j.value("affiliateId", std::string());
   s.headerHtml = r.text(j, "headerHtml");
@@ -123,8 +144,8 @@ void readSettings(const Reader& r, const json& j, packwriter::QuillstepSettings&
   s.outputPageHtml = r.text(j, "outputPageHtml");
   if (j.contains("outputButtons")) {
     const json& b = j.at("outputButtons");
-    if (b.is_number_unsigned()) {
-      s.outputButtons = b.get<std::uint32_t>();
+    if (b.is_number()) {
+      s.outputButtons = whole<std::uint32_t>(j, "outputButtons", 0, "settings");
     } else {
       for (const auto& name : b)
         s.outputButtons |= outputButton(name.get<std::string>()).bit();
@@ -146,7 +167,7 @@ void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage&
     f.name = j.at("name").get<std::string>();
     f.prompt = r.text(j, "prompt");
     f.imageLink = j.value("imageLink", std::string());
-    f.extraBreaks = j.value("extraBreaks", 0u);
+    f.extraBreaks = whole<std::uint32_t>(j, "extraBreaks", 0, "a field");
     for (const auto& flag : j.value("flags", json::array())) {
       auto it = kFieldFlags.find(flag.get<std::string>());
       if (it == kFieldFlags.end())
@@ -162,7 +183,7 @@ void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage&
       f.imageIndex = static_cast<std::uint32_t>(it - p.images.begin());
       f.flags |= L::field::kHasImage;
     }
-    f.imageIndex = j.value("imageIndex", f.imageIndex);
+    f.imageIndex = whole<std::uint32_t>(j, "imageIndex", f.imageIndex, "a field");
     p.fields.push_back(std::move(f));
   }
 }
@@ -216,11 +237,11 @@ packwriter::QuillstepPackage readParsed(const json& j, const std::filesystem::pa
     onlyKeys(ad, "advert",
              {"startIndex", "onlineUpdate", "onlineUrl", "panelWidth", "panelHeight", "files"});
     packwriter::QuillstepAdvert a;
-    a.startIndex = ad.value("startIndex", 0);
+    a.startIndex = whole<std::int32_t>(ad, "startIndex", 0, "advert");
     a.onlineUpdate = ad.value("onlineUpdate", false);
     a.onlineUrl = ad.value("onlineUrl", std::string());
-    a.panelWidth = ad.value("panelWidth", 468);
-    a.panelHeight = ad.value("panelHeight", 60);
+    a.panelWidth = whole<std::int32_t>(ad, "panelWidth", 468, "advert");
+    a.panelHeight = whole<std::int32_t>(ad, "panelHeight", 60, "advert");
     a.files = r.files(ad.value("files", json::array()), "an advert file");
     p.advert = std::move(a);
   }
@@ -246,6 +267,7 @@ platform::Reported<packwriter::QuillstepPackage> readManifestText(
     std::string_view text, const std::filesystem::path& manifestPath, const ManifestFiles& files,
     ManifestSources* sources) {
   try {
+    manifest::checkNesting(text);
     return readParsed(json::parse(text), manifestPath, files, sources);
   } catch (const std::exception& e) {
     return platform::failBecause(e.what());
