@@ -26,6 +26,22 @@ std::string utf8Of(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80           ? 1
+                               : (c >> 5) == 0x6  ? 2
+                               : (c >> 4) == 0xE  ? 3
+                               : (c >> 3) == 0x1E ? 4
+                                                  : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+    i += length;
+  }
+  return true;
+}
+
 std::string fieldPointer(std::size_t index) {
   return "/fields/" + std::to_string(index);
 }
@@ -215,6 +231,9 @@ platform::Reported<std::string> addFileEntry(WizardProject& project, const std::
   const auto bytes = platform::readWholeFile(source);
   if (!bytes) return platform::failBecause("cannot read " + platform::pathText(source));
   const std::string name = utf8Of(source.filename());
+  // The manifest is JSON, which holds UTF-8 text only.
+  if (!isUtf8(name))
+    return platform::failBecause("the file's name is not UTF-8 text; rename the file first");
   const auto names = fileEntryNames(project, list);
   if (std::find(names.begin(), names.end(), name) != names.end())
     return platform::failBecause("the wizard has " + list + " named \"" + name + "\" already");
@@ -237,13 +256,26 @@ platform::Reported<std::string> addFileEntry(WizardProject& project, const std::
         return platform::failBecause("cannot write " + platform::pathText(folder / relative));
     }
   }
+  const std::string file = utf8Of(relative);
+  if (!isUtf8(file))
+    return platform::failBecause("the file's folder has a name that is not UTF-8 text");
   Json entry = Json::object();
   entry["name"] = name;
-  entry["file"] = utf8Of(relative);
+  entry["file"] = file;
   Json& entries = project.manifest[list];
   if (!entries.is_array()) entries = Json::array();
   entries.push_back(std::move(entry));
   return name;
+}
+
+}  // namespace studio
+
+namespace studio {
+
+void removeFileEntry(WizardProject& project, const std::string& list, std::size_t index) {
+  const auto entries = project.manifest.find(list);
+  if (entries == project.manifest.end() || !entries->is_array() || index >= entries->size()) return;
+  entries->erase(index);
 }
 
 }  // namespace studio

@@ -71,4 +71,7 @@ std::vector<std::string> fileEntryNames(const WizardProject& project, const std:
 platform::Reported<std::string> addFileEntry(WizardProject& project, const std::string& list,
                                              const std::filesystem::path& source);
 
+// Takes entry `index` out of "images" or "companions"; its file stays.
+void removeFileEntry(WizardProject& project, const std::string& list, std::size_t index);
+
 }  // namespace studio

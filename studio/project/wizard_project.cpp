@@ -89,8 +89,34 @@ std::optional<std::filesystem::path> insideName(const std::string& name) {
   return relative;
 }
 
+bool absoluteName(const std::string& name) {
+  try {
+    return platform::pathFromUtf8(name).is_absolute();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 std::string readable(const std::filesystem::path& path) {
   return platform::pathText(path);
+}
+
+// Whether a folder on the way from `folder` to `relative` is a link, which
+// could lead a write out of the wizard's folder.
+bool linkOnTheWay(const std::filesystem::path& folder, const std::filesystem::path& relative) {
+  std::filesystem::path at = folder.empty() ? std::filesystem::path(".") : folder;
+  for (const auto& part : relative.parent_path()) {
+    at /= part;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> diskText(const std::filesystem::path& path) {
+  const auto bytes = platform::readWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
 }
 
 }  // namespace
@@ -101,7 +127,11 @@ platform::Reported<WizardProject> openProject(const std::filesystem::path& manif
   WizardProject project;
   project.manifestPath = manifest;
   try {
-    project.manifest = Json::parse(bytes->begin(), bytes->end());
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    manifest::checkNesting(text);
+    project.manifest = Json::parse(text);
+  } catch (const manifest::ManifestError& e) {
+    return platform::failBecause(readable(manifest) + ": " + e.what());
   } catch (const std::exception& e) {
     return platform::failBecause(readable(manifest) + " is not JSON: " + e.what());
   }
@@ -115,6 +145,7 @@ platform::Reported<WizardProject> openProject(const std::filesystem::path& manif
     texts.insert(recipe->at("file").get<std::string>());
   for (const std::string& name : texts)
     if (auto text = fileText(project, name)) project.fileTexts[name] = std::move(*text);
+  project.savedTexts = project.fileTexts;
   return project;
 }
 
@@ -125,7 +156,9 @@ WizardProject starterProject() {
 }
 
 std::string manifestText(const WizardProject& project) {
-  return project.manifest.dump(2) + "\n";
+  // Every text the studio puts in is UTF-8; should one not be, it is not
+  // worth an exception that ends the program.
+  return project.manifest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::filesystem::path projectFolder(const WizardProject& project) {
@@ -172,33 +205,53 @@ platform::Reported<platform::Done> saveProject(WizardProject& project,
   const bool moving = !project.manifestPath.empty() && !sameFolder;
 
   // Everything is checked before the first write, so a refused save leaves
-  // the folder as it was. A held text is written where it differs from the
-  // file at its place.
+  // the folder as it was.
+  std::set<std::string> named;
+  collectFileNames(project.manifest, named);
+  if (moving) {
+    // A name that steps out of the folder would mean another file from the
+    // new one; an absolute name means the same file from anywhere.
+    for (const std::string& name : named)
+      if (!insideName(name) && !absoluteName(name))
+        return platform::failBecause(
+            "the wizard names \"" + name +
+            "\", outside its folder, which from another folder would be another file; move that "
+            "file into the wizard's folder first, or save the wizard where it is");
+  }
   std::vector<std::pair<std::filesystem::path, const std::string*>> texts;
   for (const auto& [name, text] : project.fileTexts) {
+    const auto saved = project.savedTexts.find(name);
+    const bool edited = saved == project.savedTexts.end() || saved->second != text;
+    // A text the studio did not change stays as it is on the disk, whoever
+    // changed it there; a moved wizard takes all its texts along.
+    if (!edited && !moving) continue;
     const auto relative = insideName(name);
     if (!relative) {
-      WizardProject onDisk;
-      onDisk.manifestPath = project.manifestPath;
-      if (fileText(onDisk, name) != text)
-        return platform::failBecause("the file \"" + name +
-                                     "\" lies outside the wizard's folder; the studio writes "
-                                     "only inside it");
-      continue;
+      if (!edited) continue;
+      return platform::failBecause("the file \"" + name +
+                                   "\" lies outside the wizard's folder; the studio writes "
+                                   "only inside it");
     }
-    const auto there = platform::readWholeFile(newFolder / *relative);
-    if (there && std::string(there->begin(), there->end()) == text) continue;
+    if (linkOnTheWay(newFolder, *relative))
+      return platform::failBecause("the file \"" + name +
+                                   "\" lies behind a link; the studio writes only inside the "
+                                   "wizard's folder");
+    const auto there = diskText(newFolder / *relative);
+    if (there == text) continue;
     if (there && moving)
       return platform::failBecause(readable(newFolder / *relative) +
                                    " already exists and differs from the wizard's \"" + name +
                                    "\"; choose another folder");
+    if (there && saved != project.savedTexts.end() && *there != saved->second)
+      return platform::failBecause(
+          readable(newFolder / *relative) +
+          " was changed by another program since the studio read it; keep a copy of your text, "
+          "then open the wizard again");
     texts.emplace_back(newFolder / *relative, &text);
   }
   std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> copies;
   if (moving) {
-    std::set<std::string> names;
-    collectFileNames(project.manifest, names);
-    for (const std::string& name : names) {
+    for (const std::string& name : named) {
       if (project.fileTexts.count(name)) continue;
       const auto relative = insideName(name);
       // A name outside the folder points at the same file from anywhere
@@ -231,6 +284,7 @@ platform::Reported<platform::Done> saveProject(WizardProject& project,
     return platform::failBecause("cannot write " + readable(manifest) + ": " +
                                  written.failure().code.message());
   project.manifestPath = manifest;
+  project.savedTexts = project.fileTexts;
   return platform::Done{};
 }
 

@@ -24,8 +24,16 @@ struct WizardProject {
   std::filesystem::path manifestPath;  // empty: never saved
   Json manifest = Json::object();
   std::map<std::string, std::string> fileTexts;  // name as the manifest gives it -> text
+  // The texts as the studio last read them from its folder or wrote them
+  // there. A save writes a text only where it differs from these, so a file
+  // another program changed meanwhile, and the studio did not, stays as it
+  // is. Like the place, they belong to the folder, not to an undo state.
+  std::map<std::string, std::string> savedTexts;
 
-  bool operator==(const WizardProject&) const = default;
+  bool operator==(const WizardProject& other) const {
+    return manifestPath == other.manifestPath && manifest == other.manifest &&
+           fileTexts == other.fileTexts;
+  }
 };
 
 // Opens a manifest as it stands, whatever the packer would say of it (the
@@ -40,10 +48,12 @@ WizardProject starterProject();
 // that it reads and diffs well.
 std::string manifestText(const WizardProject& project);
 
-// Writes the text files that changed and the manifest to `manifest`. Saved
-// elsewhere, the files the manifest names come along to the same places
-// beside it. A text file outside the wizard's folder is never written.
-// On success the project names its new place.
+// Writes the text files edited in the studio and the manifest to
+// `manifest`. Saved elsewhere, the files the manifest names come along to
+// the same places beside it. Nothing is written outside the wizard's folder
+// or through a link, no file another program changed since the studio read
+// it is replaced, and a refused save writes nothing. On success the project
+// names its new place.
 platform::Reported<platform::Done> saveProject(WizardProject& project,
                                                const std::filesystem::path& manifest);
 

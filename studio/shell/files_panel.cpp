@@ -1,6 +1,7 @@
 #include "studio/shell/files_panel.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,7 +44,21 @@ FilesPanel::FilesPanel(ProjectDocument& document, QWidget* parent)
     auto* add = new QPushButton(button);
     add->setObjectName(QString::fromStdString("add_" + key));
     connect(add, &QPushButton::clicked, this, [this, key] { addFile(key); });
-    inner->addWidget(add, 0, Qt::AlignLeft);
+    // Taking an entry out of the list leaves its file in the folder.
+    auto* remove = new QPushButton(tr("Remove from the Wizard"));
+    remove->setObjectName(QString::fromStdString("remove_" + key));
+    connect(remove, &QPushButton::clicked, this, [this, key, list] {
+      const int row = list->currentRow();
+      if (row < 0) return;
+      m_document.edit(tr("Remove file"), {}, [&](WizardProject& p) {
+        removeFileEntry(p, key, static_cast<std::size_t>(row));
+      });
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    inner->addLayout(buttons);
     layout->addWidget(box);
   };
   group(tr("Images the questions can show"), m_images, tr("Add &Image..."), "images");

@@ -11,12 +11,25 @@
 
 namespace studio {
 
+const char* const kNotEditableNote =
+    "This text holds characters outside the program's code page, or mixed line ends, which an "
+    "edit here would change; it is shown read-only so that they stay as they are.";
+
 QString shownText(const std::string& bytes, bool inFile) {
-  return inFile ? platform::fromAnsi(bytes) : QString::fromStdString(bytes);
+  QString text = inFile ? platform::fromAnsi(bytes) : QString::fromStdString(bytes);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return text;
 }
 
-std::string storedText(const QString& text, bool inFile) {
-  return inFile ? platform::toAnsi(text) : text.toStdString();
+std::string storedText(const QString& text, bool inFile, const std::string& replaced) {
+  QString lines = text;
+  if (replaced.find("\r\n") != std::string::npos)
+    lines.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+  return inFile ? platform::toAnsi(lines) : lines.toStdString();
+}
+
+bool editableText(const std::string& bytes, bool inFile) {
+  return storedText(shownText(bytes, inFile), inFile, bytes) == bytes;
 }
 
 FormBinding::FormBinding(ProjectDocument& document, Place place)
@@ -30,8 +43,19 @@ QString FormBinding::textOf(const std::string& key) const {
 void FormBinding::setText(const std::string& key, const QString& text, const QString& label) {
   const std::string place = m_place();
   m_document.edit(label, QString::fromStdString(place + "/" + key), [&](WizardProject& project) {
-    setTextValue(project, place, key, storedText(text, textInFile(project, place, key)));
+    setTextValue(project, place, key,
+                 storedText(text, textInFile(project, place, key), textValue(project, place, key)));
   });
+  if (textOf(key) != text) m_document.refuse();
+}
+
+void FormBinding::guard(QWidget* widget, const std::string& key) {
+  const WizardProject& project = m_document.project();
+  const bool editable =
+      editableText(textValue(project, m_place(), key), textInFile(project, m_place(), key));
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setReadOnly(!editable);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) plain->setReadOnly(!editable);
+  widget->setToolTip(editable ? QString() : QObject::tr(kNotEditableNote));
 }
 
 void FormBinding::text(QLineEdit* edit, const std::string& key, const QString& label) {
@@ -39,6 +63,7 @@ void FormBinding::text(QLineEdit* edit, const std::string& key, const QString& l
   QObject::connect(edit, &QLineEdit::textEdited, edit,
                    [this, key, label](const QString& text) { setText(key, text, label); });
   m_refreshers.push_back([this, edit, key] {
+    guard(edit, key);
     const QString value = textOf(key);
     if (edit->text() == value) return;
     const QSignalBlocker quiet(edit);
@@ -51,6 +76,7 @@ void FormBinding::text(QPlainTextEdit* edit, const std::string& key, const QStri
   QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
                    [this, edit, key, label] { setText(key, edit->toPlainText(), label); });
   m_refreshers.push_back([this, edit, key] {
+    guard(edit, key);
     const QString value = textOf(key);
     if (edit->toPlainText() == value) return;
     const QSignalBlocker quiet(edit);
@@ -61,9 +87,11 @@ void FormBinding::text(QPlainTextEdit* edit, const std::string& key, const QStri
 void FormBinding::flag(QCheckBox* box, const std::string& key, const QString& label,
                        bool fallback) {
   m_widgets[key] = box;
-  QObject::connect(box, &QCheckBox::toggled, box, [this, key, label](bool on) {
+  QObject::connect(box, &QCheckBox::toggled, box, [this, key, label, fallback](bool on) {
     const std::string place = m_place();
     m_document.edit(label, {}, [&](WizardProject& p) { setValueAt(p, place + "/" + key, on); });
+    if (valueAt(m_document.project(), place + "/" + key, fallback).get<bool>() != on)
+      m_document.refuse();
   });
   m_refreshers.push_back([this, box, key, fallback] {
     const bool on = valueAt(m_document.project(), m_place() + "/" + key, fallback).get<bool>();
@@ -79,6 +107,8 @@ void FormBinding::number(QSpinBox* box, const std::string& key, const QString& l
     const std::string place = m_place();
     m_document.edit(label, QString::fromStdString(place + "/" + key),
                     [&](WizardProject& p) { setValueAt(p, place + "/" + key, value); });
+    if (valueAt(m_document.project(), place + "/" + key, Json()) != Json(value))
+      m_document.refuse();
   });
   m_refreshers.push_back([this, box, key, fallback] {
     const Json value = valueAt(m_document.project(), m_place() + "/" + key, fallback);

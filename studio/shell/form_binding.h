@@ -41,6 +41,9 @@ class FormBinding {
 
  private:
   QString textOf(const std::string& key) const;
+  // Makes a text widget read-only where an edit would change bytes of its
+  // text that the edit did not touch.
+  void guard(QWidget* widget, const std::string& key);
   void setText(const std::string& key, const QString& text, const QString& label);
 
   ProjectDocument& m_document;
@@ -49,9 +52,16 @@ class FormBinding {
   std::map<std::string, QWidget*> m_widgets;
 };
 
-// Text as the packed program stores it: UTF-8 from the manifest, the
-// program's code page from a file.
+// Text as the editors show it: from the manifest's UTF-8 or, for a file,
+// the program's code page, with lines ending in "\n".
 QString shownText(const std::string& bytes, bool inFile);
-std::string storedText(const QString& text, bool inFile);
+// The bytes of an edited text, its lines ending in "\r\n" again where the
+// text it replaces ended them so.
+std::string storedText(const QString& text, bool inFile, const std::string& replaced);
+// Whether a text comes back byte for byte from the editors: one with
+// characters outside the code page, or with mixed line ends, does not, and
+// is shown read-only so that an edit elsewhere in it cannot change them.
+bool editableText(const std::string& bytes, bool inFile);
+extern const char* const kNotEditableNote;
 
 }  // namespace studio

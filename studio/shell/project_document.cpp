@@ -28,10 +28,18 @@ void ProjectDocument::edit(const QString& label, const QString& mergeKey,
 }
 
 void ProjectDocument::restore(const WizardProject& state) {
-  // The place is where the wizard is saved now, whatever the step.
-  const std::filesystem::path place = m_project.manifestPath;
+  // The place, and what was last saved there, are the folder's now,
+  // whatever the step.
+  std::filesystem::path place = std::move(m_project.manifestPath);
+  auto saved = std::move(m_project.savedTexts);
   m_project = state;
-  m_project.manifestPath = place;
+  m_project.manifestPath = std::move(place);
+  m_project.savedTexts = std::move(saved);
+  emit changed();
+}
+
+void ProjectDocument::refuse() {
+  emit editRefused();
   emit changed();
 }
 
@@ -46,6 +54,7 @@ void ProjectDocument::reset(WizardProject project) {
 void ProjectDocument::markSaved(const WizardProject& saved) {
   const bool moved = saved.manifestPath != m_project.manifestPath;
   m_project.manifestPath = saved.manifestPath;
+  m_project.savedTexts = saved.savedTexts;
   m_undo.setClean();
   if (moved) emit placeChanged();
 }

@@ -32,11 +32,16 @@ class ProjectDocument : public QObject {
   // The wizard was saved as `saved` (its place may be new).
   void markSaved(const WizardProject& saved);
   bool isModified() const { return !m_undo.isClean(); }
+  // An edit found no place in the manifest (a value of another kind stands
+  // on its way): the forms show the wizard as it is again, and the user is
+  // told.
+  void refuse();
 
  signals:
   void changed();
   // The file the wizard is saved in changed (opened, saved elsewhere).
   void placeChanged();
+  void editRefused();
 
  private:
   void restore(const WizardProject& state);

@@ -138,6 +138,23 @@ void QuestionsPanel::refresh() {
   m_list->setCurrentRow(m_current);
   m_form->setEnabled(m_current >= 0);
   m_remove->setEnabled(m_current >= 0);
+  if (m_current < 0) {
+    // No question: the form shows nothing rather than the last one's.
+    for (QLineEdit* edit : m_form->findChildren<QLineEdit*>()) {
+      const QSignalBlocker quiet(edit);
+      edit->clear();
+    }
+    for (QPlainTextEdit* edit : m_form->findChildren<QPlainTextEdit*>()) {
+      const QSignalBlocker quiet(edit);
+      edit->clear();
+    }
+    for (QCheckBox* box : m_form->findChildren<QCheckBox*>()) {
+      const QSignalBlocker quiet(box);
+      box->setChecked(false);
+    }
+    const QSignalBlocker quiet(m_image);
+    m_image->clear();
+  }
   if (m_current >= 0) {
     m_field.refresh();
     const auto index = static_cast<std::size_t>(m_current);

@@ -68,7 +68,9 @@ SettingsPanel::SettingsPanel(ProjectDocument& document, QWidget* parent)
   size->addWidget(new QLabel(tr("by")));
   size->addWidget(height);
   size->addStretch();
-  form->addRow(tr("Window &size:"), size);
+  auto* sizeLabel = new QLabel(tr("Window &size:"));
+  sizeLabel->setBuddy(width);
+  form->addRow(sizeLabel, size);
 
   for (const FlagSetting& f : kFlags) {
     auto* box = new QCheckBox(tr(f.label));
@@ -139,7 +141,9 @@ void SettingsPanel::addColour(QFormLayout* form, const std::string& key, const Q
   auto* row = new QHBoxLayout;
   row->addWidget(edit);
   row->addWidget(pick);
-  form->addRow(label, row);
+  auto* caption = new QLabel(label);
+  caption->setBuddy(edit);
+  form->addRow(caption, row);
 }
 
 void SettingsPanel::pickColour(const std::string& key) {

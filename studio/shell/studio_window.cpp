@@ -97,6 +97,11 @@ StudioWindow::StudioWindow(StudioPlaces places, QWidget* parent)
   connect(&m_document, &ProjectDocument::placeChanged, this, &StudioWindow::updateTitle);
   connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &StudioWindow::updateTitle);
   connect(m_diagnostics, &DiagnosticsList::findingChosen, this, &StudioWindow::showFinding);
+  connect(&m_document, &ProjectDocument::editRefused, this, [this] {
+    statusBar()->showMessage(
+        tr("The manifest has no place for that value; mend what the findings below name first."),
+        8000);
+  });
   connect(m_questions, &QuestionsPanel::questionSelected, m_preview, &PreviewPanel::showQuestion);
 
   // Undo and Redo are the wizard's, in every field: a text field's own
@@ -139,9 +144,11 @@ void StudioWindow::buildMenus() {
   fillRecentMenu();
   file->addSeparator();
   add(file, tr("&Save"), QKeySequence::Save, [this] { save(); })->setObjectName("actionSave");
-  add(file, tr("Save &As..."), QKeySequence::SaveAs, [this] {
-    saveAs();
-  })->setObjectName("actionSaveAs");
+  // Some desktops have no key for Save As of their own.
+  const QKeySequence saveAsKeys = QKeySequence(QKeySequence::SaveAs).isEmpty()
+                                      ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
+                                      : QKeySequence(QKeySequence::SaveAs);
+  add(file, tr("Save &As..."), saveAsKeys, [this] { saveAs(); })->setObjectName("actionSaveAs");
   file->addSeparator();
   add(file, tr("&Pack..."), QKeySequence(Qt::CTRL | Qt::Key_B), [this] {
     pack();
@@ -175,9 +182,14 @@ void StudioWindow::buildMenus() {
     m_parts->setCurrentWidget(m_questions);
     m_questions->addQuestion();
   })->setObjectName("actionAddQuestion");
-  add(questions, tr("&Remove Question"), QKeySequence(), [this] { m_questions->removeQuestion(); });
-  add(questions, tr("Move &Up"), QKeySequence(), [this] { m_questions->moveQuestion(-1); });
-  add(questions, tr("Move &Down"), QKeySequence(), [this] { m_questions->moveQuestion(1); });
+  // These keys work in the list of questions only, where they cannot take
+  // a key from a text being typed; the menu names them all the same.
+  add(questions, tr("&Remove Question") + QStringLiteral("\tDel"), QKeySequence(),
+      [this] { m_questions->removeQuestion(); });
+  add(questions, tr("Move &Up") + QStringLiteral("\tCtrl+Up"), QKeySequence(),
+      [this] { m_questions->moveQuestion(-1); });
+  add(questions, tr("Move &Down") + QStringLiteral("\tCtrl+Down"), QKeySequence(),
+      [this] { m_questions->moveQuestion(1); });
   questions->addSeparator();
   add(questions, tr("Add &Image..."), QKeySequence(), [this] { m_files->addFile("images"); });
   add(questions, tr("Add &Companion File..."), QKeySequence(),
@@ -427,6 +439,8 @@ void StudioWindow::restoreLayout() {
     m_split->setSizes({width() * 2 / 5, width() * 3 / 5});
   if (!m_outer->restoreState(bytes(QStringLiteral("OuterSplitter"))))
     m_outer->setSizes({height() * 5 / 6, height() / 6});
+  if (auto* questions = m_questions->findChild<QSplitter*>(QStringLiteral("questionsSplitter")))
+    questions->restoreState(bytes(QStringLiteral("QuestionsSplitter")));
 }
 
 void StudioWindow::storeLayout() {
@@ -436,6 +450,8 @@ void StudioWindow::storeLayout() {
   put(QStringLiteral("Geometry"), saveGeometry());
   put(QStringLiteral("MainSplitter"), m_split->saveState());
   put(QStringLiteral("OuterSplitter"), m_outer->saveState());
+  if (auto* questions = m_questions->findChild<QSplitter*>(QStringLiteral("questionsSplitter")))
+    put(QStringLiteral("QuestionsSplitter"), questions->saveState());
   store().sync();
 }
 

@@ -79,17 +79,14 @@ TemplateEditor::TemplateEditor(ProjectDocument& document, QWidget* parent)
 
 namespace {
 
-// The template as the editor shows it: lines end in "\n" there.
 QString shownTemplate(const WizardProject& project) {
-  QString text = shownText(recipeText(project), recipeInFile(project));
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  return text;
+  return shownText(recipeText(project), recipeInFile(project));
 }
 
 }  // namespace
 
 void TemplateEditor::store() {
-  QString shown = toPlainText();
+  const QString shown = toPlainText();
   const QString label = m_changeLabel.isEmpty() ? tr("Edit template") : m_changeLabel;
   const QString key = m_changeKey.isEmpty() ? QStringLiteral("template") : m_changeKey;
   m_changeLabel.clear();
@@ -98,9 +95,7 @@ void TemplateEditor::store() {
     // An unchanged text keeps its bytes as they were; a text whose lines
     // ended in "\r\n" keeps ending them so.
     if (shownTemplate(p) == shown) return;
-    if (recipeText(p).find("\r\n") != std::string::npos)
-      shown.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    setRecipeText(p, storedText(shown, recipeInFile(p)));
+    setRecipeText(p, storedText(shown, recipeInFile(p), recipeText(p)));
   });
 }
 
@@ -114,6 +109,9 @@ void TemplateEditor::refresh() {
     names << QString::fromStdString(name);
   m_highlighter->setFieldNames(names);
   m_names->setStringList(names);
+  const bool editable = editableText(recipeText(project), recipeInFile(project));
+  setReadOnly(!editable);
+  setToolTip(editable ? QString() : tr(kNotEditableNote));
   const QString text = shownTemplate(project);
   if (text == toPlainText()) return;
   // An undo puts back the text; the view stays where it was.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -265,6 +266,26 @@ TEST_F(StudioTest, ThePreviewWalksTheStepsOnItsAnswersAndKeepsItsPlace) {
   EXPECT_TRUE(gui_test::waitUntil(
       [&] { return gui_test::evaluate(page(), "window.scrollY").toInt() == 600; }));
   EXPECT_TRUE(previewHasField("sender_name", "sender_nameAnn"));
+}
+
+TEST_F(StudioTest, WhatAnEditWouldSpoilIsReadOnlyAndAnEditWithNoPlaceIsSaidSo) {
+  std::filesystem::create_directory(dir_ / "odd");
+  // Mixed line ends, which the editor would make all alike.
+  testing_support::writeText(dir_ / "odd" / "recipe.html", "[#a#]\r\none\ntwo\r\n");
+  testing_support::writeText(
+      dir_ / "odd" / "manifest.json",
+      R"({"settings": "x", "recipe": {"file": "recipe.html"}, "fields": [{"name": "a"}]})");
+  ASSERT_TRUE(window_->openManifest(platform::qStringFromPath(dir_ / "odd" / "manifest.json")));
+  EXPECT_TRUE(window_->templateEditor()->isReadOnly());
+  EXPECT_TRUE(findingsSay("settings must be an object"));
+
+  // "settings" is no object, so a title has nowhere to go: the field shows
+  // what the wizard holds, and the status bar says why.
+  auto* title = child<QLineEdit>("settingTitle");
+  retype(title, "T");
+  EXPECT_EQ(title->text(), "");
+  EXPECT_TRUE(window_->statusBar()->currentMessage().contains("no place for that value"));
+  EXPECT_FALSE(window_->isWindowModified());
 }
 
 TEST_F(StudioTest, QuestionsMoveByDragAndByKeysAsOneStepEach) {

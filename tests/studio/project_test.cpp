@@ -98,6 +98,7 @@ TEST(StudioProject, ThePackageIsTheOneThePackerMakesOfTheSavedManifest) {
   // The state before the edits (an undo after the save) saves back the
   // texts as they were.
   studio::WizardProject undone = original;
+  undone.savedTexts = project.savedTexts;  // what the folder holds now
   ASSERT_TRUE(studio::saveProject(undone, dir / "manifest.json"));
   EXPECT_EQ(readText(dir / "who.txt"), "<b>Who</b> writes?");
   EXPECT_EQ(readText(dir / "recipe.html"), kRecipe);
@@ -121,6 +122,54 @@ TEST(StudioProject, SavingElsewhereBringsTheFilesAlongAndRefusesToOverwriteOther
   EXPECT_EQ(readText(third / "recipe.html"), "someone else's");
   EXPECT_FALSE(std::filesystem::exists(third / "copy.json"));
   EXPECT_FALSE(std::filesystem::exists(third / "who.txt"));
+}
+
+TEST(StudioProject, ASaveLeavesFilesChangedElsewhereAndRefusesToOverwriteThem) {
+  TempDir dir;
+  studio::WizardProject project = opened(writeWizard(dir));
+  // Another program changes both text files; the studio edits the title
+  // only: its save leaves them as they are now.
+  writeText(dir / "recipe.html", "<p>[#who#] [#what#]</p>\n");
+  writeText(dir / "who.txt", "Changed elsewhere");
+  studio::setValueAt(project, "/settings/title", "Retitled");
+  ASSERT_TRUE(studio::saveProject(project, dir / "manifest.json"));
+  EXPECT_EQ(readText(dir / "recipe.html"), "<p>[#who#] [#what#]</p>\n");
+  EXPECT_EQ(readText(dir / "who.txt"), "Changed elsewhere");
+
+  // Where the studio changed it too, neither text is lost: the save stops.
+  studio::setTextValue(project, "/fields/0", "prompt", "Edited here");
+  auto refused = studio::saveProject(project, dir / "manifest.json");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.failure().detail.find("changed by another program"), std::string::npos);
+  EXPECT_EQ(readText(dir / "who.txt"), "Changed elsewhere");
+}
+
+TEST(StudioProject, NothingIsWrittenThroughALinkOrToANameThatWouldChangeMeaning) {
+  TempDir dir;
+  TempDir outside;
+  std::filesystem::create_directory(dir / "wizard");
+  writeText(outside / "prompt.txt", "kept");
+  std::filesystem::create_directory_symlink(outside.path(), dir / "wizard" / "link");
+  writeText(dir / "shared.html", "<p>shared</p>");
+  writeText(
+      dir / "wizard" / "manifest.json",
+      R"({"recipe": {"text": "[#a#]"}, "fields": [{"name": "a", "promptFile": "link/prompt.txt"}],
+                "settings": {"headerHtmlFile": "../shared.html"}})");
+  studio::WizardProject project = opened(dir / "wizard" / "manifest.json");
+  studio::setTextValue(project, "/fields/0", "prompt", "replaced");
+  auto refused = studio::saveProject(project, dir / "wizard" / "manifest.json");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.failure().detail.find("behind a link"), std::string::npos);
+  EXPECT_EQ(readText(outside / "prompt.txt"), "kept");
+
+  // Saved elsewhere, "../shared.html" would name another file.
+  studio::setTextValue(project, "/fields/0", "prompt", "kept");
+  TempDir elsewhere;
+  refused = studio::saveProject(project, elsewhere / "manifest.json");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.failure().detail.find("\"../shared.html\", outside its folder"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
 }
 
 TEST(StudioProject, AnEditedFileOutsideTheFolderIsNotWritten) {
@@ -147,6 +196,10 @@ TEST(StudioProject, OpeningRefusesWhatIsNoWizardAndKeepsWhatThePackerWouldRefuse
     EXPECT_FALSE(studio::openProject(dir / "m.json")) << what;
   }
   EXPECT_FALSE(studio::openProject(dir / "missing.json"));
+  writeText(dir / "m.json", "{\"x\": " + std::string(5000, '[') + std::string(5000, ']') + "}");
+  auto deep = studio::openProject(dir / "m.json");
+  ASSERT_FALSE(deep);
+  EXPECT_NE(deep.failure().detail.find("more than 64 levels deep"), std::string::npos);
 
   // An unknown key opens; the checks name it.
   writeText(dir / "m.json", R"({"recipe": {"text": "[#a#]"}, "fields": [{"name": "a"}], "x": 1})");
