@@ -8,12 +8,9 @@
 
 #include "platform/qt/code_page.h"
 #include "studio/project/project_edits.h"
+#include "studio/shell/messages.h"
 
 namespace studio {
-
-const char* const kNotEditableNote =
-    "This text holds characters outside the program's code page, or mixed line ends, which an "
-    "edit here would change; it is shown read-only so that they stay as they are.";
 
 QString shownText(const std::string& bytes, bool inFile) {
   QString text = inFile ? platform::fromAnsi(bytes) : QString::fromStdString(bytes);
@@ -55,7 +52,7 @@ void FormBinding::guard(QWidget* widget, const std::string& key) {
       editableText(textValue(project, m_place(), key), textInFile(project, m_place(), key));
   if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setReadOnly(!editable);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) plain->setReadOnly(!editable);
-  widget->setToolTip(editable ? QString() : QObject::tr(kNotEditableNote));
+  widget->setToolTip(editable ? QString() : QObject::tr(messages::kNotEditable));
 }
 
 void FormBinding::text(QLineEdit* edit, const std::string& key, const QString& label) {

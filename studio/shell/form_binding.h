@@ -62,6 +62,5 @@ std::string storedText(const QString& text, bool inFile, const std::string& repl
 // characters outside the code page, or with mixed line ends, does not, and
 // is shown read-only so that an edit elsewhere in it cannot change them.
 bool editableText(const std::string& bytes, bool inFile);
-extern const char* const kNotEditableNote;
 
 }  // namespace studio

@@ -8,6 +8,7 @@
 #include "platform/qt/prompts.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/webengine_setup.h"
+#include "studio/shell/messages.h"
 #include "studio/shell/studio_window.h"
 #include "tools/common/command_line.h"
 
@@ -41,10 +42,9 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> folder;
   if (temp) folder = platform::makeUniqueFolder(*temp, "quillstep-studio-");
   if (!folder) {
-    platform::showMessage(
-        QStringLiteral("Quillstep Studio has no private temporary folder for its "
-                       "preview; check that the temporary folder can be written."),
-        QStringLiteral("Quillstep Studio"), platform::PromptIcon::Stop);
+    platform::showMessage(QString::fromUtf8(studio::messages::kNoTempFolder),
+                          QString::fromUtf8(studio::messages::kCaption),
+                          platform::PromptIcon::Stop);
     return 1;
   }
   studio::StudioPlaces places;

@@ -20,6 +20,7 @@
 #include "quillstep/wizard/event_map.h"
 #include "studio/project/project_edits.h"
 #include "studio/project/project_pack.h"
+#include "studio/shell/messages.h"
 
 namespace studio {
 
@@ -136,8 +137,7 @@ void PreviewPanel::refresh() {
   auto package = projectPackage(project);
   if (!package) {
     m_pages.reset();
-    showProblem(tr("The preview waits for a wizard the packer can read:\n%1")
-                    .arg(QString::fromStdString(package.failure().detail)));
+    showProblem(tr(messages::kPreviewWaits).arg(QString::fromStdString(package.failure().detail)));
     return;
   }
   auto pages = buildPreview(*package, m_folder, projectFolder(project), m_answers);
@@ -149,7 +149,7 @@ void PreviewPanel::refresh() {
   m_pages = std::move(*pages);
   m_answers = m_pages->answers;
   if (m_pages->stepCount <= 0) {
-    showProblem(tr("The wizard has no pages to show."));
+    showProblem(tr(messages::kNoPages));
     return;
   }
   if (m_wantedQuestion) {

@@ -28,6 +28,7 @@
 #include "studio/shell/about_panel.h"
 #include "studio/shell/diagnostics_list.h"
 #include "studio/shell/files_panel.h"
+#include "studio/shell/messages.h"
 #include "studio/shell/preview_panel.h"
 #include "studio/shell/questions_panel.h"
 #include "studio/shell/settings_panel.h"
@@ -37,7 +38,7 @@ namespace studio {
 
 namespace {
 
-constexpr char kCaption[] = "Quillstep Studio";
+using messages::kCaption;
 constexpr int kRecentCount = 8;
 
 platform::SettingsStore& store() {
@@ -97,11 +98,8 @@ StudioWindow::StudioWindow(StudioPlaces places, QWidget* parent)
   connect(&m_document, &ProjectDocument::placeChanged, this, &StudioWindow::updateTitle);
   connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &StudioWindow::updateTitle);
   connect(m_diagnostics, &DiagnosticsList::findingChosen, this, &StudioWindow::showFinding);
-  connect(&m_document, &ProjectDocument::editRefused, this, [this] {
-    statusBar()->showMessage(
-        tr("The manifest has no place for that value; mend what the findings below name first."),
-        8000);
-  });
+  connect(&m_document, &ProjectDocument::editRefused, this,
+          [this] { statusBar()->showMessage(tr(messages::kNoPlaceForValue), 8000); });
   connect(m_questions, &QuestionsPanel::questionSelected, m_preview, &PreviewPanel::showQuestion);
 
   // Undo and Redo are the wizard's, in every field: a text field's own
@@ -228,7 +226,7 @@ void StudioWindow::tell(const QString& text, bool problem) {
 bool StudioWindow::keepGoingWithUnsaved() {
   if (!m_document.isModified()) return true;
   platform::MessageRequest request;
-  request.text = tr("Save the changes to %1 first?").arg(shownName());
+  request.text = tr(messages::kSaveChangesFirst).arg(shownName());
   request.caption = QString::fromLatin1(kCaption);
   request.icon = platform::PromptIcon::Question;
   request.buttons = platform::PromptButtons::YesNoCancel;
@@ -262,9 +260,7 @@ void StudioWindow::openWizard() {
 bool StudioWindow::openManifest(const QString& path) {
   auto project = openProject(platform::pathFromQString(path));
   if (!project) {
-    tell(tr("The wizard could not be opened: %1")
-             .arg(QString::fromStdString(project.failure().detail)),
-         true);
+    tell(tr(messages::kNotOpened).arg(QString::fromStdString(project.failure().detail)), true);
     return false;
   }
   m_document.reset(std::move(*project));
@@ -295,13 +291,12 @@ bool StudioWindow::saveAs() {
 bool StudioWindow::saveTo(const QString& path) {
   WizardProject saved = m_document.project();
   if (auto done = saveProject(saved, platform::pathFromQString(path)); !done) {
-    tell(tr("The wizard was not saved: %1").arg(QString::fromStdString(done.failure().detail)),
-         true);
+    tell(tr(messages::kNotSaved).arg(QString::fromStdString(done.failure().detail)), true);
     return false;
   }
   m_document.markSaved(saved);
   rememberRecent(QFileInfo(path).absoluteFilePath());
-  tell(tr("Saved %1").arg(path), false);
+  tell(tr(messages::kSaved).arg(path), false);
   return true;
 }
 
@@ -322,18 +317,17 @@ bool StudioWindow::pack() {
   auto written =
       packProject(m_document.project(), m_places.stub, platform::pathFromQString(*chosen));
   if (!written) {
-    tell(tr("The wizard was not packed: %1").arg(QString::fromStdString(written.failure().detail)),
-         true);
+    tell(tr(messages::kNotPacked).arg(QString::fromStdString(written.failure().detail)), true);
     return false;
   }
-  tell(tr("Packed %1 (%2 bytes)").arg(*chosen).arg(*written), false);
+  tell(tr(messages::kPacked).arg(*chosen).arg(*written), false);
   return true;
 }
 
 void StudioWindow::run() {
   const auto folder = platform::makeUniqueFolder(m_places.runs, "run-");
   if (!folder) {
-    tell(tr("There is no folder to run the wizard from."), true);
+    tell(tr(messages::kNoRunFolder), true);
     emit runStarted(false);
     return;
   }
@@ -342,8 +336,7 @@ void StudioWindow::run() {
   if (!written) {
     std::error_code ec;
     std::filesystem::remove_all(*folder, ec);
-    tell(tr("The wizard cannot run: %1").arg(QString::fromStdString(written.failure().detail)),
-         true);
+    tell(tr(messages::kCannotRun).arg(QString::fromStdString(written.failure().detail)), true);
     emit runStarted(false);
     return;
   }
@@ -359,7 +352,7 @@ void StudioWindow::run() {
   connect(process, &QProcess::finished, this, ended);
   connect(process, &QProcess::errorOccurred, this, [this, ended](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart) return;
-    tell(tr("The wizard could not be started."), true);
+    tell(tr(messages::kNotStarted), true);
     ended();
   });
   connect(process, &QProcess::started, this, [this] { emit runStarted(true); });

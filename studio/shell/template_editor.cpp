@@ -13,6 +13,7 @@
 #include "quillstep/output/expansion.h"
 #include "studio/project/project_edits.h"
 #include "studio/shell/form_binding.h"
+#include "studio/shell/messages.h"
 #include "studio/shell/project_document.h"
 
 namespace studio {
@@ -111,7 +112,7 @@ void TemplateEditor::refresh() {
   m_names->setStringList(names);
   const bool editable = editableText(recipeText(project), recipeInFile(project));
   setReadOnly(!editable);
-  setToolTip(editable ? QString() : tr(kNotEditableNote));
+  setToolTip(editable ? QString() : tr(messages::kNotEditable));
   const QString text = shownTemplate(project);
   if (text == toPlainText()) return;
   // An undo puts back the text; the view stays where it was.
