@@ -39,38 +39,34 @@ bool endsWithFile(const std::string& key) {
   return key.size() > 4 && key.compare(key.size() - 4, 4, "File") == 0;
 }
 
-// Names of files a manifest gives: the value of every "file" key and of
-// every key that ends in "File" ("recipe.file", "settings.footerHtmlFile").
-void collectFileNames(const Json& j, std::set<std::string>& names) {
+// The string values of the keys `takesKey` takes, anywhere in the manifest.
+void collectNames(const Json& j, bool (*takesKey)(const std::string&),
+                  std::set<std::string>& names) {
   if (j.is_array()) {
     for (const auto& item : j)
-      collectFileNames(item, names);
+      collectNames(item, takesKey, names);
     return;
   }
   if (!j.is_object()) return;
   for (const auto& [key, value] : j.items()) {
-    if ((key == "file" || endsWithFile(key)) && value.is_string())
+    if (takesKey(key) && value.is_string())
       names.insert(value.get<std::string>());
     else
-      collectFileNames(value, names);
+      collectNames(value, takesKey, names);
   }
 }
 
-// Names of the files that hold texts: the recipe's file and every "...File"
-// key (a prompt, the footer, the About description).
+// Names of files a manifest gives: the value of every "file" key and of
+// every key that ends in "File" ("recipe.file", "settings.footerHtmlFile").
+void collectFileNames(const Json& j, std::set<std::string>& names) {
+  collectNames(
+      j, [](const std::string& key) { return key == "file" || endsWithFile(key); }, names);
+}
+
+// Names of the files that hold texts: every "...File" key (a prompt, the
+// footer, the About description); the recipe's file is added by the caller.
 void collectTextFileNames(const Json& j, std::set<std::string>& names) {
-  if (j.is_array()) {
-    for (const auto& item : j)
-      collectTextFileNames(item, names);
-    return;
-  }
-  if (!j.is_object()) return;
-  for (const auto& [key, value] : j.items()) {
-    if (endsWithFile(key) && value.is_string())
-      names.insert(value.get<std::string>());
-    else
-      collectTextFileNames(value, names);
-  }
+  collectNames(j, endsWithFile, names);
 }
 
 // A name that stays in the wizard's folder: relative, and without a step up.

@@ -1,4 +1,5 @@
 #include "studio/shell/about_panel.h"
+#include "studio/shell/scrolling_form.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -87,13 +88,7 @@ AboutPanel::AboutPanel(ProjectDocument& document, QWidget* parent)
   layout->addWidget(advert);
   layout->addStretch();
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(inner);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
+  placeScrolling(this, inner);
 }
 
 void AboutPanel::refresh() {

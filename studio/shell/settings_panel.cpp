@@ -1,4 +1,5 @@
 #include "studio/shell/settings_panel.h"
+#include "studio/shell/scrolling_form.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -122,13 +123,7 @@ SettingsPanel::SettingsPanel(ProjectDocument& document, QWidget* parent)
   m_settings.text(output, "outputPageHtml", tr("Change output page text"));
   form->addRow(tr("&Output page:"), output);
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(inner);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
+  placeScrolling(this, inner);
 }
 
 void SettingsPanel::addColour(QFormLayout* form, const std::string& key, const QString& label) {
