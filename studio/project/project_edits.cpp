@@ -26,17 +26,36 @@ std::string utf8Of(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// Well-formed UTF-8: no overlong form, no surrogate, nothing past U+10FFFF.
 bool isUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80           ? 1
-                               : (c >> 5) == 0x6  ? 2
-                               : (c >> 4) == 0xE  ? 3
-                               : (c >> 3) == 0x1E ? 4
-                                                  : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (c < 0x80) {
+      length = 1;
+      code = c;
+    } else if ((c >> 5) == 0x6) {
+      length = 2;
+      code = c & 0x1Fu;
+    } else if ((c >> 4) == 0xE) {
+      length = 3;
+      code = c & 0x0Fu;
+    } else if ((c >> 3) == 0x1E) {
+      length = 4;
+      code = c & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next >> 6) != 0x2) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
     i += length;
   }
   return true;
@@ -215,12 +234,21 @@ void moveField(WizardProject& project, std::size_t from, std::size_t to) {
   fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
 }
 
+std::vector<FileEntry> fileEntries(const WizardProject& project, const std::string& list) {
+  std::vector<FileEntry> found;
+  if (const Json* entries = find(project.manifest, "/" + list); entries && entries->is_array())
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+      const Json& entry = (*entries)[i];
+      if (entry.is_object() && entry.contains("name") && entry.at("name").is_string())
+        found.push_back({i, entry.at("name").get<std::string>()});
+    }
+  return found;
+}
+
 std::vector<std::string> fileEntryNames(const WizardProject& project, const std::string& list) {
   std::vector<std::string> names;
-  if (const Json* entries = find(project.manifest, "/" + list); entries && entries->is_array())
-    for (const Json& entry : *entries)
-      if (entry.is_object() && entry.contains("name") && entry.at("name").is_string())
-        names.push_back(entry.at("name").get<std::string>());
+  for (FileEntry& entry : fileEntries(project, list))
+    names.push_back(std::move(entry.name));
   return names;
 }
 

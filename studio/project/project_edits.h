@@ -64,6 +64,13 @@ const std::vector<std::string>& fieldFlagNames();
 
 // The names of the entries of "images" or "companions".
 std::vector<std::string> fileEntryNames(const WizardProject& project, const std::string& list);
+// The same with each entry's place in its list; an entry without a name
+// (the checks name it) is left out, so places and rows may differ.
+struct FileEntry {
+  std::size_t index;
+  std::string name;
+};
+std::vector<FileEntry> fileEntries(const WizardProject& project, const std::string& list);
 
 // Adds a file to "images" or "companions": copied into the wizard's folder
 // (under the list's name) unless it lies there already, and listed under its

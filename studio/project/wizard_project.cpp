@@ -115,6 +115,11 @@ std::optional<std::string> diskText(const std::filesystem::path& path) {
   return std::string(bytes->begin(), bytes->end());
 }
 
+bool isLink(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec));
+}
+
 }  // namespace
 
 platform::Reported<WizardProject> openProject(const std::filesystem::path& manifest) {
@@ -142,6 +147,7 @@ platform::Reported<WizardProject> openProject(const std::filesystem::path& manif
   for (const std::string& name : texts)
     if (auto text = fileText(project, name)) project.fileTexts[name] = std::move(*text);
   project.savedTexts = project.fileTexts;
+  project.savedManifest.assign(bytes->begin(), bytes->end());
   return project;
 }
 
@@ -214,12 +220,30 @@ platform::Reported<platform::Done> saveProject(WizardProject& project,
             "\", outside its folder, which from another folder would be another file; move that "
             "file into the wizard's folder first, or save the wizard where it is");
   }
+  if (!moving && !project.manifestPath.empty() && manifest == project.manifestPath)
+    if (const auto there = diskText(manifest); there && *there != project.savedManifest)
+      return platform::failBecause(
+          readable(manifest) +
+          " was changed by another program since the studio read it; save the wizard under "
+          "another name, or open it again");
+
+  // A text the studio did not change follows the disk.
+  if (!project.manifestPath.empty()) {
+    for (auto& [name, text] : project.fileTexts) {
+      const auto saved = project.savedTexts.find(name);
+      if (saved == project.savedTexts.end() || saved->second != text) continue;
+      WizardProject onDisk;
+      onDisk.manifestPath = project.manifestPath;
+      if (auto now = fileText(onDisk, name); now && *now != text) text = saved->second = *now;
+    }
+  }
+
   std::vector<std::pair<std::filesystem::path, const std::string*>> texts;
   for (const auto& [name, text] : project.fileTexts) {
     const auto saved = project.savedTexts.find(name);
     const bool edited = saved == project.savedTexts.end() || saved->second != text;
-    // A text the studio did not change stays as it is on the disk, whoever
-    // changed it there; a moved wizard takes all its texts along.
+    // A text the studio did not change stays as it is on the disk; a moved
+    // wizard takes all its texts along.
     if (!edited && !moving) continue;
     const auto relative = insideName(name);
     if (!relative) {
@@ -228,17 +252,17 @@ platform::Reported<platform::Done> saveProject(WizardProject& project,
                                    "\" lies outside the wizard's folder; the studio writes "
                                    "only inside it");
     }
-    if (linkOnTheWay(newFolder, *relative))
+    if (linkOnTheWay(newFolder, *relative) || isLink(newFolder / *relative))
       return platform::failBecause("the file \"" + name +
-                                   "\" lies behind a link; the studio writes only inside the "
-                                   "wizard's folder");
+                                   "\" is a link or lies behind one; the studio writes only "
+                                   "files of the wizard's folder itself");
     const auto there = diskText(newFolder / *relative);
     if (there == text) continue;
     if (there && moving)
       return platform::failBecause(readable(newFolder / *relative) +
                                    " already exists and differs from the wizard's \"" + name +
                                    "\"; choose another folder");
-    if (there && saved != project.savedTexts.end() && *there != saved->second)
+    if (there && (saved == project.savedTexts.end() || *there != saved->second))
       return platform::failBecause(
           readable(newFolder / *relative) +
           " was changed by another program since the studio read it; keep a copy of your text, "
@@ -276,11 +300,13 @@ platform::Reported<platform::Done> saveProject(WizardProject& project,
       return platform::failBecause("cannot write " + readable(path) + ": " +
                                    written.failure().code.message());
   }
-  if (auto written = platform::replaceFile(manifest, manifestText(project)); !written)
+  const std::string text = manifestText(project);
+  if (auto written = platform::replaceFile(manifest, text); !written)
     return platform::failBecause("cannot write " + readable(manifest) + ": " +
                                  written.failure().code.message());
   project.manifestPath = manifest;
   project.savedTexts = project.fileTexts;
+  project.savedManifest = text;
   return platform::Done{};
 }
 

@@ -29,6 +29,9 @@ struct WizardProject {
   // another program changed meanwhile, and the studio did not, stays as it
   // is. Like the place, they belong to the folder, not to an undo state.
   std::map<std::string, std::string> savedTexts;
+  // The manifest's bytes as the studio last read or wrote them: a save over
+  // a manifest another program changed meanwhile is refused.
+  std::string savedManifest;
 
   bool operator==(const WizardProject& other) const {
     return manifestPath == other.manifestPath && manifest == other.manifest &&
@@ -49,7 +52,9 @@ WizardProject starterProject();
 std::string manifestText(const WizardProject& project);
 
 // Writes the text files edited in the studio and the manifest to
-// `manifest`. Saved elsewhere, the files the manifest names come along to
+// `manifest`. Texts the studio did not change are first read again from the
+// disk, so what another program wrote there since is what the wizard holds,
+// packs and takes along. Saved elsewhere, the files the manifest names come along to
 // the same places beside it. Nothing is written outside the wizard's folder
 // or through a link, no file another program changed since the studio read
 // it is replaced, and a refused save writes nothing. On success the project

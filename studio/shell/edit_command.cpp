@@ -26,4 +26,11 @@ bool EditCommand::mergeWith(const QUndoCommand* other) {
   return true;
 }
 
+void EditCommand::replaceText(const std::string& name, const std::string& from,
+                              const std::string& to) {
+  for (WizardProject* state : {&m_before, &m_after})
+    if (auto it = state->fileTexts.find(name); it != state->fileTexts.end() && it->second == from)
+      it->second = to;
+}
+
 }  // namespace studio

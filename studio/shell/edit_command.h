@@ -21,6 +21,8 @@ class EditCommand : public QUndoCommand {
   void redo() override;
   int id() const override { return m_mergeKey; }
   bool mergeWith(const QUndoCommand* other) override;
+  // Where a state holds `from` as the text of file `name`, it holds `to`.
+  void replaceText(const std::string& name, const std::string& from, const std::string& to);
 
  private:
   int m_mergeKey;  // -1: never merges

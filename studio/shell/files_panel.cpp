@@ -14,16 +14,20 @@ namespace studio {
 
 namespace {
 
-void fill(QListWidget* list, const std::vector<std::string>& names) {
-  QStringList shown;
-  for (const std::string& name : names)
-    shown << QString::fromStdString(name);
-  QStringList current;
-  for (int i = 0; i < list->count(); ++i)
-    current << list->item(i)->text();
-  if (current == shown) return;
+// Each row keeps the place of its entry in the manifest's list.
+void fill(QListWidget* list, const std::vector<FileEntry>& entries) {
+  bool same = list->count() == static_cast<int>(entries.size());
+  for (int i = 0; same && i < list->count(); ++i) {
+    const FileEntry& entry = entries[static_cast<std::size_t>(i)];
+    same = list->item(i)->text() == QString::fromStdString(entry.name) &&
+           list->item(i)->data(Qt::UserRole).toULongLong() == entry.index;
+  }
+  if (same) return;
   list->clear();
-  list->addItems(shown);
+  for (const FileEntry& entry : entries) {
+    auto* item = new QListWidgetItem(QString::fromStdString(entry.name), list);
+    item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(entry.index));
+  }
 }
 
 }  // namespace
@@ -48,11 +52,11 @@ FilesPanel::FilesPanel(ProjectDocument& document, QWidget* parent)
     auto* remove = new QPushButton(tr("Remove from the Wizard"));
     remove->setObjectName(QString::fromStdString("remove_" + key));
     connect(remove, &QPushButton::clicked, this, [this, key, list] {
-      const int row = list->currentRow();
-      if (row < 0) return;
-      m_document.edit(tr("Remove file"), {}, [&](WizardProject& p) {
-        removeFileEntry(p, key, static_cast<std::size_t>(row));
-      });
+      const QListWidgetItem* item = list->currentItem();
+      if (!item) return;
+      const auto index = static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong());
+      m_document.edit(tr("Remove file"), {},
+                      [&](WizardProject& p) { removeFileEntry(p, key, index); });
     });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
@@ -67,13 +71,14 @@ FilesPanel::FilesPanel(ProjectDocument& document, QWidget* parent)
 }
 
 void FilesPanel::refresh() {
-  fill(m_images, fileEntryNames(m_document.project(), "images"));
-  fill(m_companions, fileEntryNames(m_document.project(), "companions"));
+  fill(m_images, fileEntries(m_document.project(), "images"));
+  fill(m_companions, fileEntries(m_document.project(), "companions"));
 }
 
 void FilesPanel::selectEntry(const std::string& list, int index) {
   QListWidget* widget = list == "images" ? m_images : m_companions;
-  widget->setCurrentRow(index);
+  for (int row = 0; row < widget->count(); ++row)
+    if (widget->item(row)->data(Qt::UserRole).toLongLong() == index) widget->setCurrentRow(row);
   widget->setFocus(Qt::OtherFocusReason);
 }
 

@@ -25,8 +25,18 @@ std::string storedText(const QString& text, bool inFile, const std::string& repl
   return inFile ? platform::toAnsi(lines) : lines.toStdString();
 }
 
-bool editableText(const std::string& bytes, bool inFile) {
-  return storedText(shownText(bytes, inFile), inFile, bytes) == bytes;
+bool editableText(const std::string& bytes, bool inFile, bool oneLine) {
+  const QString shown = shownText(bytes, inFile);
+  if (storedText(shown, inFile, bytes) != bytes) return false;
+  // What the text widgets give back differs from what they were given:
+  // a no-break space comes back as a space, Unicode line and paragraph
+  // separators and a lone carriage return as a line break; a one-line field
+  // holds no line break at all.
+  for (const QChar c : shown)
+    if (c == QChar(0x00A0) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+        c == QLatin1Char('\r') || (oneLine && c == QLatin1Char('\n')))
+      return false;
+  return true;
 }
 
 FormBinding::FormBinding(ProjectDocument& document, Place place)
@@ -49,7 +59,8 @@ void FormBinding::setText(const std::string& key, const QString& text, const QSt
 void FormBinding::guard(QWidget* widget, const std::string& key) {
   const WizardProject& project = m_document.project();
   const bool editable =
-      editableText(textValue(project, m_place(), key), textInFile(project, m_place(), key));
+      editableText(textValue(project, m_place(), key), textInFile(project, m_place(), key),
+                   qobject_cast<QLineEdit*>(widget) != nullptr);
   if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setReadOnly(!editable);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) plain->setReadOnly(!editable);
   widget->setToolTip(editable ? QString() : QObject::tr(messages::kNotEditable));

@@ -58,9 +58,10 @@ QString shownText(const std::string& bytes, bool inFile);
 // The bytes of an edited text, its lines ending in "\r\n" again where the
 // text it replaces ended them so.
 std::string storedText(const QString& text, bool inFile, const std::string& replaced);
-// Whether a text comes back byte for byte from the editors: one with
-// characters outside the code page, or with mixed line ends, does not, and
-// is shown read-only so that an edit elsewhere in it cannot change them.
-bool editableText(const std::string& bytes, bool inFile);
+// Whether a text comes back byte for byte from the editors (`oneLine`: a
+// one-line field): one with characters outside the code page, mixed line
+// ends or characters the widgets change does not, and is shown read-only so
+// that an edit elsewhere in it cannot change them.
+bool editableText(const std::string& bytes, bool inFile, bool oneLine);
 
 }  // namespace studio

@@ -21,8 +21,9 @@ inline constexpr char kNotStarted[] = "The wizard could not be started.";
 inline constexpr char kNoPlaceForValue[] =
     "The manifest has no place for that value; mend what the findings below name first.";
 inline constexpr char kNotEditable[] =
-    "This text holds characters outside the program's code page, or mixed line ends, which an "
-    "edit here would change; it is shown read-only so that they stay as they are.";
+    "This text holds characters outside the program's code page, mixed line ends or characters "
+    "such as a no-break space, which an edit here would change; it is shown read-only so that "
+    "they stay as they are.";
 inline constexpr char kPreviewWaits[] = "The preview waits for a wizard the packer can read:\n%1";
 inline constexpr char kNoPages[] = "The wizard has no pages to show.";
 

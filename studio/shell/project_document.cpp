@@ -32,9 +32,11 @@ void ProjectDocument::restore(const WizardProject& state) {
   // whatever the step.
   std::filesystem::path place = std::move(m_project.manifestPath);
   auto saved = std::move(m_project.savedTexts);
+  auto savedManifest = std::move(m_project.savedManifest);
   m_project = state;
   m_project.manifestPath = std::move(place);
   m_project.savedTexts = std::move(saved);
+  m_project.savedManifest = std::move(savedManifest);
   emit changed();
 }
 
@@ -53,10 +55,26 @@ void ProjectDocument::reset(WizardProject project) {
 
 void ProjectDocument::markSaved(const WizardProject& saved) {
   const bool moved = saved.manifestPath != m_project.manifestPath;
+  // The save read again the texts the studio had not changed; every step of
+  // the history that held the old text of one now holds the new, so no undo
+  // brings back what another program replaced.
+  bool refreshed = false;
+  for (const auto& [name, text] : saved.fileTexts) {
+    const auto before = m_project.fileTexts.find(name);
+    if (before == m_project.fileTexts.end() || before->second == text) continue;
+    refreshed = true;
+    for (int i = 0; i < m_undo.count(); ++i)
+      // The stack holds only the document's own commands.
+      const_cast<EditCommand*>(static_cast<const EditCommand*>(m_undo.command(i)))
+          ->replaceText(name, before->second, text);
+  }
+  m_project.fileTexts = saved.fileTexts;
   m_project.manifestPath = saved.manifestPath;
   m_project.savedTexts = saved.savedTexts;
+  m_project.savedManifest = saved.savedManifest;
   m_undo.setClean();
   if (moved) emit placeChanged();
+  if (refreshed) emit changed();
 }
 
 }  // namespace studio

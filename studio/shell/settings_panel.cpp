@@ -108,6 +108,7 @@ SettingsPanel::SettingsPanel(ProjectDocument& document, QWidget* parent)
                         const std::uint32_t bits = outputButtonBits(p);
                         setOutputButtonBits(p, on ? bits | bit : bits & ~bit);
                       });
+      if (((outputButtonBits(m_document.project()) & bit) != 0) != on) m_document.refuse();
     });
     auto* caption = new QLineEdit;
     caption->setPlaceholderText(box->text());
@@ -152,6 +153,7 @@ void SettingsPanel::pickColour(const std::string& key) {
   const std::string value = chosen.name().toStdString();
   m_document.edit(tr("Change colour"), {},
                   [&](WizardProject& p) { setTextValue(p, "/settings", key, value); });
+  if (textValue(m_document.project(), "/settings", key) != value) m_document.refuse();
 }
 
 void SettingsPanel::refresh() {

@@ -98,6 +98,7 @@ void TemplateEditor::store() {
     if (shownTemplate(p) == shown) return;
     setRecipeText(p, storedText(shown, recipeInFile(p), recipeText(p)));
   });
+  if (shownTemplate(m_document.project()) != shown) m_document.refuse();
 }
 
 void TemplateEditor::refresh() {
@@ -110,7 +111,7 @@ void TemplateEditor::refresh() {
     names << QString::fromStdString(name);
   m_highlighter->setFieldNames(names);
   m_names->setStringList(names);
-  const bool editable = editableText(recipeText(project), recipeInFile(project));
+  const bool editable = editableText(recipeText(project), recipeInFile(project), false);
   setReadOnly(!editable);
   setToolTip(editable ? QString() : tr(messages::kNotEditable));
   const QString text = shownTemplate(project);
@@ -126,6 +127,7 @@ void TemplateEditor::refresh() {
 }
 
 void TemplateEditor::insertPageBreak() {
+  if (isReadOnly()) return;
   m_changeLabel = tr("Insert page break");
   m_changeKey = QStringLiteral("template-break");
   insertPlainText(QString::fromLatin1(quillstep::kPageBreak.data(),
@@ -133,6 +135,7 @@ void TemplateEditor::insertPageBreak() {
 }
 
 void TemplateEditor::insertScreenBreak() {
+  if (isReadOnly()) return;
   m_changeLabel = tr("Insert screen break");
   m_changeKey = QStringLiteral("template-break");
   insertPlainText(QString::fromLatin1(quillstep::kScreenBreak.data(),

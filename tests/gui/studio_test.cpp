@@ -272,11 +272,17 @@ TEST_F(StudioTest, WhatAnEditWouldSpoilIsReadOnlyAndAnEditWithNoPlaceIsSaidSo) {
   std::filesystem::create_directory(dir_ / "odd");
   // Mixed line ends, which the editor would make all alike.
   testing_support::writeText(dir_ / "odd" / "recipe.html", "[#a#]\r\none\ntwo\r\n");
-  testing_support::writeText(
-      dir_ / "odd" / "manifest.json",
-      R"({"settings": "x", "recipe": {"file": "recipe.html"}, "fields": [{"name": "a"}]})");
+  testing_support::writeText(dir_ / "odd" / "manifest.json",
+                             R"({"settings": "x", "recipe": {"file": "recipe.html"},
+          "fields": [{"name": "a", "prompt": "no\u00a0break"}]})");
   ASSERT_TRUE(window_->openManifest(platform::qStringFromPath(dir_ / "odd" / "manifest.json")));
   EXPECT_TRUE(window_->templateEditor()->isReadOnly());
+  // A no-break space would come back from the editor as a plain one.
+  EXPECT_TRUE(child<QPlainTextEdit>("questionPrompt")->isReadOnly());
+  // Nor does a break go into a text shown read-only.
+  window_->templateEditor()->setFocus();
+  QTest::keyClick(window_->templateEditor(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(window_->templateEditor()->toPlainText(), "[#a#]\none\ntwo\n");
   EXPECT_TRUE(findingsSay("settings must be an object"));
 
   // "settings" is no object, so a title has nowhere to go: the field shows
@@ -286,6 +292,30 @@ TEST_F(StudioTest, WhatAnEditWouldSpoilIsReadOnlyAndAnEditWithNoPlaceIsSaidSo) {
   EXPECT_EQ(title->text(), "");
   EXPECT_TRUE(window_->statusBar()->currentMessage().contains("no place for that value"));
   EXPECT_FALSE(window_->isWindowModified());
+}
+
+TEST_F(StudioTest, ASaveTakesInWhatAnotherProgramChangedAndUndoKeepsIt) {
+  openExample();
+  testing_support::writeText(dir_ / "wizard" / "footer.html", "<p>new footer</p>");
+  retype(child<QLineEdit>("settingTitle"), "Letters");
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(readText(dir_ / "wizard" / "footer.html"), "<p>new footer</p>");
+
+  // What is packed is what the saved folder holds.
+  prompts_.chooseNext(platform::qStringFromPath(dir_ / "from-studio"));
+  action("actionPack")->trigger();
+  QProcess packer;
+  packer.start(QUILLSTEP_PACK,
+               {"--stub", QUILLSTEP_STUB, "--manifest", platform::qStringFromPath(manifest()),
+                "--output", platform::qStringFromPath(dir_ / "from-packer")});
+  ASSERT_TRUE(packer.waitForFinished(30000));
+  EXPECT_EQ(readBytes(dir_ / "from-studio"), readBytes(dir_ / "from-packer"));
+
+  // Undoing the title and saving again brings back no old footer.
+  QTest::keyClick(child<QLineEdit>("settingTitle"), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(readText(dir_ / "wizard" / "footer.html"), "<p>new footer</p>");
+  EXPECT_NE(readText(manifest()).find("\"title\": \"Letter writer\""), std::string::npos);
 }
 
 TEST_F(StudioTest, QuestionsMoveByDragAndByKeysAsOneStepEach) {

@@ -99,6 +99,7 @@ TEST(StudioProject, ThePackageIsTheOneThePackerMakesOfTheSavedManifest) {
   // texts as they were.
   studio::WizardProject undone = original;
   undone.savedTexts = project.savedTexts;  // what the folder holds now
+  undone.savedManifest = project.savedManifest;
   ASSERT_TRUE(studio::saveProject(undone, dir / "manifest.json"));
   EXPECT_EQ(readText(dir / "who.txt"), "<b>Who</b> writes?");
   EXPECT_EQ(readText(dir / "recipe.html"), kRecipe);
@@ -135,13 +136,24 @@ TEST(StudioProject, ASaveLeavesFilesChangedElsewhereAndRefusesToOverwriteThem) {
   ASSERT_TRUE(studio::saveProject(project, dir / "manifest.json"));
   EXPECT_EQ(readText(dir / "recipe.html"), "<p>[#who#] [#what#]</p>\n");
   EXPECT_EQ(readText(dir / "who.txt"), "Changed elsewhere");
+  // The studio holds, and packs, what is there now.
+  EXPECT_EQ(studio::textValue(project, "/fields/0", "prompt"), "Changed elsewhere");
+  EXPECT_EQ(studio::recipeText(project), "<p>[#who#] [#what#]</p>\n");
 
-  // Where the studio changed it too, neither text is lost: the save stops.
+  // Where both change one file, neither text is lost: the save stops.
+  writeText(dir / "who.txt", "Changed again");
   studio::setTextValue(project, "/fields/0", "prompt", "Edited here");
   auto refused = studio::saveProject(project, dir / "manifest.json");
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.failure().detail.find("changed by another program"), std::string::npos);
-  EXPECT_EQ(readText(dir / "who.txt"), "Changed elsewhere");
+  EXPECT_EQ(readText(dir / "who.txt"), "Changed again");
+
+  // So for the manifest itself.
+  studio::setTextValue(project, "/fields/0", "prompt", "Changed again");
+  writeText(dir / "manifest.json", "{\"recipe\": {\"text\": \"theirs\"}}");
+  refused = studio::saveProject(project, dir / "manifest.json");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(readText(dir / "manifest.json"), "{\"recipe\": {\"text\": \"theirs\"}}");
 }
 
 TEST(StudioProject, NothingIsWrittenThroughALinkOrToANameThatWouldChangeMeaning) {
@@ -149,23 +161,35 @@ TEST(StudioProject, NothingIsWrittenThroughALinkOrToANameThatWouldChangeMeaning)
   TempDir outside;
   std::filesystem::create_directory(dir / "wizard");
   writeText(outside / "prompt.txt", "kept");
-  std::filesystem::create_directory_symlink(outside.path(), dir / "wizard" / "link");
+  writeText(outside / "header.html", "kept");
   writeText(dir / "shared.html", "<p>shared</p>");
-  writeText(
-      dir / "wizard" / "manifest.json",
-      R"({"recipe": {"text": "[#a#]"}, "fields": [{"name": "a", "promptFile": "link/prompt.txt"}],
-                "settings": {"headerHtmlFile": "../shared.html"}})");
-  studio::WizardProject project = opened(dir / "wizard" / "manifest.json");
-  studio::setTextValue(project, "/fields/0", "prompt", "replaced");
-  auto refused = studio::saveProject(project, dir / "wizard" / "manifest.json");
-  ASSERT_FALSE(refused);
-  EXPECT_NE(refused.failure().detail.find("behind a link"), std::string::npos);
-  EXPECT_EQ(readText(outside / "prompt.txt"), "kept");
+  writeText(dir / "wizard" / "manifest.json",
+            R"({"recipe": {"text": "[#a#]"},
+                "fields": [{"name": "a", "promptFile": "link/prompt.txt"}],
+                "settings": {"headerHtmlFile": "header.html", "footerHtmlFile": "../shared.html"}})");
+  // A folder that is a link, and a file that is one, both leading out.
+  std::error_code ec;
+  std::filesystem::create_directory_symlink(outside.path(), dir / "wizard" / "link", ec);
+  if (ec ||
+      !testing_support::makeFileLink(dir / "wizard" / "header.html", outside / "header.html")) {
+    ASSERT_TRUE(testing_support::kLinksMayBeRefused) << ec.message();
+  } else {
+    for (const auto& [object, key] :
+         {std::pair{"/fields/0", "prompt"}, {"/settings", "headerHtml"}}) {
+      studio::WizardProject project = opened(dir / "wizard" / "manifest.json");
+      studio::setTextValue(project, object, key, "replaced");
+      auto refused = studio::saveProject(project, dir / "wizard" / "manifest.json");
+      ASSERT_FALSE(refused) << key;
+      EXPECT_NE(refused.failure().detail.find("is a link or lies behind one"), std::string::npos);
+    }
+    EXPECT_EQ(readText(outside / "prompt.txt"), "kept");
+    EXPECT_EQ(readText(outside / "header.html"), "kept");
+  }
 
   // Saved elsewhere, "../shared.html" would name another file.
-  studio::setTextValue(project, "/fields/0", "prompt", "kept");
+  studio::WizardProject project = opened(dir / "wizard" / "manifest.json");
   TempDir elsewhere;
-  refused = studio::saveProject(project, elsewhere / "manifest.json");
+  auto refused = studio::saveProject(project, elsewhere / "manifest.json");
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.failure().detail.find("\"../shared.html\", outside its folder"),
             std::string::npos);

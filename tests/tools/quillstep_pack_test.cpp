@@ -26,7 +26,7 @@ TEST(PackManifest, ReadsValuesAndNamedFiles) {
   testing_support::writeText(dir / "manifest.json", R"({
     "settings": {"title": "T", "outputButtons": ["html", "mailMultipage"],
                  "buttonCaptions": {"text": "Plain"}, "headerEnabled": true,
-                 "headerHtmlFile": "header.html", "windowWidth": 800},
+                 "headerHtmlFile": "header.html", "windowWidth": 800, "windowHeight": 600.0},
     "recipe": {"file": "recipe.html"},
     "companions": [{"name": "images\\logo.png", "file": "files/logo.png"}],
     "images": [{"name": "top.png", "file": "files/logo.png"}],
@@ -43,6 +43,7 @@ TEST(PackManifest, ReadsValuesAndNamedFiles) {
   EXPECT_EQ(p.settings.buttonCaptions[2], "Plain");
   EXPECT_EQ(p.settings.headerHtml, "<h1>{#site#}</h1>");
   EXPECT_EQ(p.settings.windowWidth, 800);
+  EXPECT_EQ(p.settings.windowHeight, 600);  // a whole number may be written as 600.0
   ASSERT_EQ(p.recipeFiles.size(), 2u);
   EXPECT_EQ(std::string(p.recipeFiles[0].bytes.begin(), p.recipeFiles[0].bytes.end()),
             "<p>[#who#]</p>");
@@ -89,7 +90,7 @@ TEST(PackManifest, ReportsMistakes) {
       {R"({"recipe": {"text": "x"}, "settings": {"outputButtons": 4294967296}})",
        "settings.outputButtons must be a whole number from 0 to 4294967295"},
       {R"({"recipe": {"text": "x"}, "fields": [{"name": "a", "extraBreaks": -1}]})",
-       "a field.extraBreaks must be a whole number from 0"},
+       "the field \"a\".extraBreaks must be a whole number from 0"},
       {R"({"recipe": {"text": "x"}, "advert": {"panelWidth": "wide"}})",
        "advert.panelWidth must be a whole number"},
   };

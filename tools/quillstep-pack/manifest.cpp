@@ -2,6 +2,7 @@
 #include "platform/os/name_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -87,8 +88,10 @@ class Reader {
 
 // A whole number that fits the field it goes to. A fraction or a number out
 // of range is the author's mistake, said as such, never cut to fit.
+// A whole number may be written as one ("2.0"); it is compared as a double
+// only within the range a double holds exactly.
 template <typename T>
-T whole(const json& object, const char* key, T fallback, const char* where) {
+T whole(const json& object, const char* key, T fallback, const std::string& where) {
   if (!object.contains(key)) return fallback;
   const json& value = object.at(key);
   constexpr auto lowest = static_cast<std::int64_t>(std::numeric_limits<T>::min());
@@ -99,9 +102,14 @@ T whole(const json& object, const char* key, T fallback, const char* where) {
     const auto i = value.get<std::int64_t>();
     if (i >= lowest && (i < 0 || static_cast<std::uint64_t>(i) <= highest))
       return static_cast<T>(i);
+  } else if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(lowest) &&
+        d <= static_cast<double>(highest))
+      return static_cast<T>(d);
   }
-  throw ManifestError(std::string(where) + "." + key + " must be a whole number from " +
-                      std::to_string(lowest) + " to " + std::to_string(highest));
+  throw ManifestError(where + "." + key + " must be a whole number from " + std::to_string(lowest) +
+                      " to " + std::to_string(highest));
 }
 
 // A colour as HTML writes it ("#ff0000") goes in without its "#": the pages
@@ -167,7 +175,8 @@ void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage&
     f.name = j.at("name").get<std::string>();
     f.prompt = r.text(j, "prompt");
     f.imageLink = j.value("imageLink", std::string());
-    f.extraBreaks = whole<std::uint32_t>(j, "extraBreaks", 0, "a field");
+    const std::string field = "the field \"" + f.name + "\"";
+    f.extraBreaks = whole<std::uint32_t>(j, "extraBreaks", 0, field);
     for (const auto& flag : j.value("flags", json::array())) {
       auto it = kFieldFlags.find(flag.get<std::string>());
       if (it == kFieldFlags.end())
@@ -183,7 +192,7 @@ void readFields(const Reader& r, const json& list, packwriter::QuillstepPackage&
       f.imageIndex = static_cast<std::uint32_t>(it - p.images.begin());
       f.flags |= L::field::kHasImage;
     }
-    f.imageIndex = whole<std::uint32_t>(j, "imageIndex", f.imageIndex, "a field");
+    f.imageIndex = whole<std::uint32_t>(j, "imageIndex", f.imageIndex, field);
     p.fields.push_back(std::move(f));
   }
 }
