@@ -85,6 +85,16 @@ class StudioTest : public ::testing::Test {
     });
   }
 
+  // The saved manifest packed by the quillstep-pack command.
+  void packWithPacker(const std::filesystem::path& output) {
+    QProcess packer;
+    packer.start(QUILLSTEP_PACK,
+                 {"--stub", QUILLSTEP_STUB, "--manifest", platform::qStringFromPath(manifest()),
+                  "--output", platform::qStringFromPath(output)});
+    ASSERT_TRUE(packer.waitForFinished(30000));
+    ASSERT_EQ(packer.exitCode(), 0) << packer.readAllStandardError().toStdString();
+  }
+
   QStringList findings() const {
     QStringList out;
     for (int i = 0; i < window_->diagnostics()->count(); ++i)
@@ -172,12 +182,7 @@ TEST_F(StudioTest, RenameUndoAddSavePackAndRunTheExample) {
   // Pack writes the bytes quillstep-pack writes of the saved manifest.
   prompts_.chooseNext(platform::qStringFromPath(dir_ / "from-studio"));
   action("actionPack")->trigger();
-  QProcess packer;
-  packer.start(QUILLSTEP_PACK,
-               {"--stub", QUILLSTEP_STUB, "--manifest", platform::qStringFromPath(manifest()),
-                "--output", platform::qStringFromPath(dir_ / "from-packer")});
-  ASSERT_TRUE(packer.waitForFinished(30000));
-  ASSERT_EQ(packer.exitCode(), 0) << packer.readAllStandardError().toStdString();
+  packWithPacker(dir_ / "from-packer");
   ASSERT_TRUE(std::filesystem::exists(dir_ / "from-studio"));
   EXPECT_EQ(readBytes(dir_ / "from-studio"), readBytes(dir_ / "from-packer"));
 
@@ -304,11 +309,7 @@ TEST_F(StudioTest, ASaveTakesInWhatAnotherProgramChangedAndUndoKeepsIt) {
   // What is packed is what the saved folder holds.
   prompts_.chooseNext(platform::qStringFromPath(dir_ / "from-studio"));
   action("actionPack")->trigger();
-  QProcess packer;
-  packer.start(QUILLSTEP_PACK,
-               {"--stub", QUILLSTEP_STUB, "--manifest", platform::qStringFromPath(manifest()),
-                "--output", platform::qStringFromPath(dir_ / "from-packer")});
-  ASSERT_TRUE(packer.waitForFinished(30000));
+  packWithPacker(dir_ / "from-packer");
   EXPECT_EQ(readBytes(dir_ / "from-studio"), readBytes(dir_ / "from-packer"));
 
   // Undoing the title and saving again brings back no old footer.
