@@ -27,16 +27,27 @@ platform::Reported<packwriter::QuillstepPackage> projectPackage(
                                     projectFiles(project), sources);
 }
 
+ProjectReading readProject(const WizardProject& project) {
+  packtool::ManifestSources sources;
+  auto package = projectPackage(project, &sources);
+  return {std::move(package), std::move(sources)};
+}
+
+std::vector<packtool::Diagnostic> checkProject(const WizardProject& project,
+                                               const ProjectReading& reading,
+                                               const std::filesystem::path& stub) {
+  const packtool::PackingPlaces places{readingPlace(project), reading.sources, stub, {}};
+  packtool::Diagnostics diagnostics;
+  if (!reading.package)
+    diagnostics.error(shownManifest(project), reading.package.failure().detail);
+  else
+    packtool::checkWizard(*reading.package, places, diagnostics);
+  return diagnostics.all();
+}
+
 std::vector<packtool::Diagnostic> checkProject(const WizardProject& project,
                                                const std::filesystem::path& stub) {
-  packtool::PackingPlaces places{readingPlace(project), {}, stub, {}};
-  auto package = projectPackage(project, &places.sources);
-  packtool::Diagnostics diagnostics;
-  if (!package)
-    diagnostics.error(shownManifest(project), package.failure().detail);
-  else
-    packtool::checkWizard(*package, places, diagnostics);
-  return diagnostics.all();
+  return checkProject(project, readProject(project), stub);
 }
 
 platform::Reported<std::uint64_t> packProject(const WizardProject& project,

@@ -16,9 +16,21 @@ namespace studio {
 platform::Reported<packwriter::QuillstepPackage> projectPackage(
     const WizardProject& project, packtool::ManifestSources* sources = nullptr);
 
+// One reading of the project by the packer: its package (or reason) and
+// the files it read. The preview and the checks of one state share it, so
+// an edit reads the wizard's files once.
+struct ProjectReading {
+  platform::Reported<packwriter::QuillstepPackage> package;
+  packtool::ManifestSources sources;
+};
+ProjectReading readProject(const WizardProject& project);
+
 // The packer's checks of the project as it is now; a manifest the packer
 // refuses gives one error with its reason, about the whole manifest.
 // `stub` may be empty (the checks of the stub are left out).
+std::vector<packtool::Diagnostic> checkProject(const WizardProject& project,
+                                               const ProjectReading& reading,
+                                               const std::filesystem::path& stub = {});
 std::vector<packtool::Diagnostic> checkProject(const WizardProject& project,
                                                const std::filesystem::path& stub = {});
 

@@ -134,7 +134,7 @@ void PreviewPanel::refresh() {
     return;
   }
   const WizardProject& project = m_document.project();
-  auto package = projectPackage(project);
+  const auto& package = m_document.reading().package;
   if (!package) {
     m_pages.reset();
     showProblem(tr(messages::kPreviewWaits).arg(QString::fromStdString(package.failure().detail)));

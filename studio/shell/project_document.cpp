@@ -37,7 +37,13 @@ void ProjectDocument::restore(const WizardProject& state) {
   m_project.manifestPath = std::move(place);
   m_project.savedTexts = std::move(saved);
   m_project.savedManifest = std::move(savedManifest);
+  m_reading.reset();
   emit changed();
+}
+
+const ProjectReading& ProjectDocument::reading() {
+  if (!m_reading) m_reading = readProject(m_project);
+  return *m_reading;
 }
 
 void ProjectDocument::refuse() {
@@ -48,6 +54,7 @@ void ProjectDocument::refuse() {
 void ProjectDocument::reset(WizardProject project) {
   m_undo.clear();
   m_project = std::move(project);
+  m_reading.reset();
   m_undo.setClean();
   emit placeChanged();
   emit changed();
@@ -70,6 +77,8 @@ void ProjectDocument::markSaved(const WizardProject& saved) {
   }
   m_project.fileTexts = saved.fileTexts;
   m_project.manifestPath = saved.manifestPath;
+  // A new place, or texts read again, read differently.
+  m_reading.reset();
   m_project.savedTexts = saved.savedTexts;
   m_project.savedManifest = saved.savedManifest;
   m_undo.setClean();

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QUndoStack>
 #include <functional>
+#include <optional>
 
+#include "studio/project/project_pack.h"
 #include "studio/project/wizard_project.h"
 
 namespace studio {
@@ -18,6 +20,9 @@ class ProjectDocument : public QObject {
   explicit ProjectDocument(QObject* parent = nullptr);
 
   const WizardProject& project() const { return m_project; }
+  // The packer's reading of the wizard as it is now, made once for each
+  // state however many ask for it (the preview, the checks).
+  const ProjectReading& reading();
   QUndoStack* undoStack() { return &m_undo; }
 
   // One undoable step named `label`. Steps with the same non-empty
@@ -47,6 +52,7 @@ class ProjectDocument : public QObject {
   void restore(const WizardProject& state);
 
   WizardProject m_project;
+  std::optional<ProjectReading> m_reading;  // of m_project; none: not read yet
   QUndoStack m_undo;
   // Typing into one place makes one step as long as it goes on: a pause or
   // an edit elsewhere starts the next.

@@ -92,8 +92,9 @@ StudioWindow::StudioWindow(StudioPlaces places, QWidget* parent)
 
   m_checks->setSingleShot(true);
   m_checks->setInterval(0);
-  connect(m_checks, &QTimer::timeout, this,
-          [this] { m_diagnostics->show(checkProject(m_document.project())); });
+  connect(m_checks, &QTimer::timeout, this, [this] {
+    m_diagnostics->show(checkProject(m_document.project(), m_document.reading()));
+  });
   connect(&m_document, &ProjectDocument::changed, this, &StudioWindow::projectChanged);
   connect(&m_document, &ProjectDocument::placeChanged, this, &StudioWindow::updateTitle);
   connect(m_document.undoStack(), &QUndoStack::cleanChanged, this, &StudioWindow::updateTitle);
