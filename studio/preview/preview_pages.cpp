@@ -42,6 +42,18 @@ platform::Reported<PreviewPages> buildPreview(const packwriter::QuillstepPackage
   return pages;
 }
 
+std::optional<int> stepAsking(const PreviewPages& pages, const std::string& field) {
+  const std::string id = "\"" + std::string(quillstep::kFieldIdPrefix) + field + "\"";
+  for (int step = 0; step < pages.stepCount; ++step) {
+    const auto text = platform::readWholeFile(quillstep::stepPagePath(pages.folder, step));
+    if (text &&
+        std::string_view(reinterpret_cast<const char*>(text->data()), text->size()).find(id) !=
+            std::string_view::npos)
+      return step;
+  }
+  return std::nullopt;
+}
+
 platform::Reported<std::vector<std::filesystem::path>> writePreviewOutput(
     const PreviewPages& pages, const quillstep::AnswerMap& answers, bool multipage) {
   const std::filesystem::path folder = pages.folder.exe.parent_path() / "output";

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/result.h"
@@ -29,6 +31,10 @@ platform::Reported<PreviewPages> buildPreview(const packwriter::QuillstepPackage
                                               const std::filesystem::path& previewFolder,
                                               const std::filesystem::path& projectFolder,
                                               const quillstep::AnswerMap& previous = {});
+
+// The first step whose page asks the question of that name (its field's
+// element is on it); nothing when no page does.
+std::optional<int> stepAsking(const PreviewPages& pages, const std::string& field);
 
 // The outputs the answers give, written as the program's HTML outputs are
 // (companion files beside them) into previewFolder/output: one file, or

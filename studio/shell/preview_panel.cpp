@@ -217,18 +217,9 @@ void PreviewPanel::showQuestion(int index) {
 }
 
 std::optional<int> PreviewPanel::stepOfQuestion(int index) const {
-  if (!m_pages || index < 0) return std::nullopt;
   const std::vector<std::string> names = fieldNames(m_document.project());
-  if (index >= static_cast<int>(names.size())) return std::nullopt;
-  const std::string id =
-      std::string(quillstep::kFieldIdPrefix) + names[static_cast<std::size_t>(index)];
-  for (int step = 0; step < m_pages->stepCount; ++step) {
-    const auto text = platform::readWholeFile(quillstep::stepPagePath(m_pages->folder, step));
-    if (!text) continue;
-    const std::string page(text->begin(), text->end());
-    if (page.find("\"" + id + "\"") != std::string::npos) return step;
-  }
-  return std::nullopt;
+  if (!m_pages || index < 0 || index >= static_cast<int>(names.size())) return std::nullopt;
+  return stepAsking(*m_pages, names[static_cast<std::size_t>(index)]);
 }
 
 void PreviewPanel::showOutputTab(bool multipage) {

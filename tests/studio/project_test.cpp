@@ -301,6 +301,9 @@ TEST(StudioPreview, BuildsTheProgramsPagesAndOutputsFromSampleAnswers) {
   const std::string first = readText(quillstep::stepPagePath(pages->folder, 0));
   EXPECT_NE(first.find("<b>Who</b> writes?"), std::string::npos);
   EXPECT_NE(first.find("tag_who"), std::string::npos);
+  EXPECT_EQ(studio::stepAsking(*pages, "who"), 0);
+  EXPECT_EQ(studio::stepAsking(*pages, "what"), 1);
+  EXPECT_EQ(studio::stepAsking(*pages, "nobody"), std::nullopt);
   EXPECT_EQ(pages->answers.at("who").value, "who");
   EXPECT_EQ(pages->answers.at("what").value, "typed before");
 
