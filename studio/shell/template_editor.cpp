@@ -127,19 +127,19 @@ void TemplateEditor::refresh() {
 }
 
 void TemplateEditor::insertPageBreak() {
-  if (isReadOnly()) return;
-  m_changeLabel = tr("Insert page break");
-  m_changeKey = QStringLiteral("template-break");
-  insertPlainText(QString::fromLatin1(quillstep::kPageBreak.data(),
-                                      static_cast<qsizetype>(quillstep::kPageBreak.size())));
+  insertBreak(tr("Insert page break"), quillstep::kPageBreak);
 }
 
 void TemplateEditor::insertScreenBreak() {
+  insertBreak(tr("Insert screen break"), quillstep::kScreenBreak);
+}
+
+void TemplateEditor::insertBreak(const QString& label, std::string_view marker) {
   if (isReadOnly()) return;
-  m_changeLabel = tr("Insert screen break");
+  // A break is a step of its own, never merged with the typing around it.
+  m_changeLabel = label;
   m_changeKey = QStringLiteral("template-break");
-  insertPlainText(QString::fromLatin1(quillstep::kScreenBreak.data(),
-                                      static_cast<qsizetype>(quillstep::kScreenBreak.size())));
+  insertPlainText(QString::fromLatin1(marker.data(), static_cast<qsizetype>(marker.size())));
 }
 
 void TemplateEditor::goToLine(int line) {

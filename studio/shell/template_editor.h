@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QSyntaxHighlighter>
+#include <string_view>
 
 class QCompleter;
 class QStringListModel;
@@ -44,6 +45,7 @@ class TemplateEditor : public QPlainTextEdit {
 
  private:
   void completeField(const QString& name);
+  void insertBreak(const QString& label, std::string_view marker);
   void store();
 
   ProjectDocument& m_document;
