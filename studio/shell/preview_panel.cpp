@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "platform/os/file_io.h"
 #include "platform/qt/browser_bridge.h"
 #include "platform/qt/code_page.h"
 #include "platform/qt/file_url.h"
