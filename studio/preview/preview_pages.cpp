@@ -43,7 +43,12 @@ platform::Reported<PreviewPages> buildPreview(const packwriter::QuillstepPackage
 }
 
 std::optional<int> stepAsking(const PreviewPages& pages, const std::string& field) {
-  const std::string id = "\"" + std::string(quillstep::kFieldIdPrefix) + field + "\"";
+  // Built piece by piece: GCC 12 at -O3 takes a chain of string additions
+  // here for an overlapping copy.
+  std::string id(1, '"');
+  id += quillstep::kFieldIdPrefix;
+  id += field;
+  id += '"';
   for (int step = 0; step < pages.stepCount; ++step) {
     const auto text = platform::readWholeFile(quillstep::stepPagePath(pages.folder, step));
     if (text &&
